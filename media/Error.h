@@ -1,0 +1,19 @@
+#pragma once
+
+// The one exception type: thrown by value, caught by reference once in main.
+// The message is formatted at construction and cut at 4095 characters.
+class Error {
+public:
+    char message[4096];
+
+    explicit Error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    Error(const Error& other);
+    virtual ~Error();
+
+    // Shows the message in a box captioned "Error", then writes it to
+    // standard error without a line break.
+    void report() const;
+};
+
+// A failed internal check: its text, then where the check stands.
+#define CHECK_FAILED(text) Error("%s [file=" __FILE__ " line=%i]", (text), __LINE__)

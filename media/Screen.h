@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include "Surface.h"
+
+// The display Surface and the frame clock every scene reads. Times in ms.
+class Screen : public Surface {
+public:
+    double elapsed = 0.0;      // sum of every frameTime so far: the animation clock
+    double fps = 0.0;          // frames counted in the last completed 1000 ms window
+    double frameTime = 20.0;   // smoothed frame duration, 1 tenth new + 9 tenths history, <= 1000
+    double lastTick = -1.0;    // tick of the last update; -1 restarts the smoothing
+
+    Screen();
+    ~Screen();
+
+    void flip();            // SDL_Flip, then updateTiming
+    void updateTiming();
+    void resetTiming();
+};
+
+extern Screen SCREEN;
+
+// Test seam for the clock: the tick source (ms since SDL_Init) that
+// updateTiming reads. nullptr restores SDL_GetTicks.
+using TickSource = uint32_t (*)();
+void setTickSource(TickSource source);

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include "String.h"
+
+struct SDL_Surface;
+struct SDL_PixelFormat;
+struct SDL_Rect;
+
+// A named holder of at most one SDL surface. Operations that need a surface
+// and find none return false (or null) and do nothing.
+class Surface {
+public:
+    String name;                      // "WxHxD", a path, "SCREEN" or "NONE"
+    uint8_t lost = 0;                 // a blit from it answered -2 (video memory lost)
+    uint8_t locked = 0;               // holds an SDL lock taken by lock()
+    uint8_t borrowed = 0;             // surface belongs to someone else: never freed here
+    SDL_Surface* surface = nullptr;
+
+    Surface() = default;
+    explicit Surface(SDL_Surface* existing);   // borrowed, name unset
+    ~Surface();
+
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // depth <= 0: the display's depth and masks. Fills an 8-bit palette with a
+    // 3-3-2 colour cube.
+    bool create(uint32_t flags, int width, int height, int depth);
+    void release();
+    bool lock();
+    void unlock();
+    uint8_t* row(int y) const;
+    void load(const char* path);                 // throws Error
+    bool setColorKey(uint32_t key, bool rle);
+    bool setAlpha(int alpha, bool rle);
+    bool convert(const SDL_PixelFormat* format, uint32_t flags);   // null: display format
+    bool convertTo(const SDL_PixelFormat& format, uint32_t flags);
+    bool toDisplayFormatAlpha();
+    bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
+    bool draw(Surface& destination, int x, int y);
+};

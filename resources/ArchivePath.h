@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+
+struct SDL_RWops;
+
+// Opens a plain path or "zip:ARCHIVE,MEMBER" as a readable, seekable stream
+// positioned at its first byte. A loose file named like MEMBER wins over the
+// archive. Returns null on any failure; the caller closes the stream.
+SDL_RWops* openStream(const char* path);
+SDL_RWops* openArchiveMember(const char* archive, const char* member);
+
+// Copies source into destination (capacity bytes) with '/' turned into the
+// host's separator. False, with destination untouched, when it does not fit.
+bool toNativePath(char* destination, size_t capacity, const char* source);
+
+// Close operation of a member stream: frees its content block and the stream.
+int closeMemberStream(SDL_RWops* stream);

@@ -1,0 +1,30 @@
+#pragma once
+
+struct MODULE;
+
+// The audio device and the module library. Opening never fails fatally: a
+// device that cannot be opened is logged and the show runs silent.
+bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
+void closeAudio();
+void pauseAudio();
+void resumeAudio();
+
+// The one music module. Position queries are serialised against the audio
+// callback with SDL's audio lock.
+class MusicModule {
+public:
+    MODULE* module = nullptr;
+    bool playing = false;
+
+    MusicModule() = default;
+    virtual ~MusicModule();
+
+    bool load(const char* path);   // throws Error "Cannot Load Module: '%s' (%s)"
+    void start();
+    void stop();
+    void unload();
+    int songPosition() const;      // order index, sign-extended
+    int patternRow() const;        // row within the pattern
+};
+
+extern MusicModule MUSIC;
