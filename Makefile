@@ -7,11 +7,11 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config \
             libsdl1.2-compat-dev libmikmod-dev libminizip-dev zlib1g-dev \
             libgtest-dev libbenchmark-dev libcairo2-dev fonts-dejavu-core \
-            xvfb xauth xdotool imagemagick valgrind clang libclang-rt-14-dev
+            xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench fuzz check clean
+.PHONY: deps configure build run test bench sanitize fuzz check clean
 
 deps:
 	@missing=""; \
@@ -40,5 +40,21 @@ test: build
 bench: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bench/kernels_bench
 
+# The whole test suite again under AddressSanitizer and UBSan.
+sanitize: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DYULEMARK_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Each libFuzzer target for FUZZ_SECONDS, seeded from data.pak's own members.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	cd build-fuzz/fuzz && ./run_fuzzers.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,0 +1,14 @@
+// Any byte string handed to the TGA reader: it must return a surface or null,
+// never read or write outside a buffer, never allocate beyond its limits.
+#include <SDL.h>
+#include <cstddef>
+#include <cstdint>
+#include "resources/TgaReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (SDL_Surface* picture = loadTGA(stream))
+        SDL_FreeSurface(picture);
+    SDL_RWclose(stream);
+    return 0;
+}
