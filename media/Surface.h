@@ -39,3 +39,10 @@ public:
     bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
     bool draw(Surface& destination, int x, int y);
 };
+
+// Test seam: the blit Surface::blit hands its work to, shaped like
+// SDL_UpperBlit (0 done, -1 failed, -2 video memory lost). nullptr restores
+// SDL_UpperBlit.
+using BlitFunction = int (*)(SDL_Surface* source, SDL_Rect* sourceRect,
+                             SDL_Surface* destination, SDL_Rect* destinationRect);
+void setBlitFunction(BlitFunction blit);

@@ -1,0 +1,52 @@
+#include "media/Application.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "media/MessageBox.h"
+#include "media/String.h"
+
+namespace {
+
+bool linkedMatchesBuilt(const SDL_version& linked)
+{
+    return linked.major == SDL_MAJOR_VERSION && linked.minor == SDL_MINOR_VERSION &&
+           linked.patch == SDL_PATCHLEVEL;
+}
+
+}  // namespace
+
+Application::Application()
+{
+    init();
+}
+
+Application::~Application()
+{
+    Application::onStop();
+}
+
+void Application::onStart() {}
+
+void Application::onStop() {}
+
+void Application::init()
+{
+    const SDL_version& linked = *SDL_Linked_Version();
+    if (!linkedMatchesBuilt(linked)) {
+        String text("Bad Version of SDL.DLL\nSDL.DLL %i.%i.%i needed, got %i.%i.%i\n",
+                    SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major,
+                    linked.minor, linked.patch);
+        showMessageBox("Error", text.text);
+        exit(1);
+    }
+    srand(static_cast<unsigned>(time(nullptr)));
+    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+        fprintf(stderr, "Init Error: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_EnableUNICODE(1);
+    Application::onStart();
+}

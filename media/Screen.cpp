@@ -1,0 +1,84 @@
+#include "media/Screen.h"
+
+#include <SDL.h>
+
+#include "media/Log.h"
+
+namespace {
+
+uint32_t sdlTicks()
+{
+    return SDL_GetTicks();
+}
+
+TickSource activeTicks = sdlTicks;
+
+// Smoothing: each new frame weighs one tenth, the history nine tenths.
+constexpr double NEW_FRAME_WEIGHT = 0.1;
+constexpr double HISTORY_FRAMES = 9.0;
+constexpr double MAX_FRAME_TIME = 1000.0;
+constexpr double FPS_WINDOW = 1000.0;
+constexpr double UNSET_TICK = -1.0;
+
+}  // namespace
+
+Screen SCREEN;
+
+void setTickSource(TickSource source)
+{
+    activeTicks = source ? source : sdlTicks;
+}
+
+Screen::Screen()
+{
+    name.assign("SCREEN");
+}
+
+Screen::~Screen()
+{
+    logLine("SCREEN --");
+    // After SDL_Quit the display surface is gone with the rest of SDL's video
+    // state: neither read nor free it.
+    if (surface != nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        surface = nullptr;
+    release();
+}
+
+void Screen::flip()
+{
+    if (surface != nullptr)
+        SDL_Flip(surface);
+    updateTiming();
+}
+
+void Screen::updateTiming()
+{
+    // Frames-per-second window, shared for the whole run.
+    static double windowTime = 0.0;     // ms summed in the current window
+    static double windowFrames = 0.0;   // frames counted in the current window
+
+    const double now = activeTicks();
+    if (lastTick == UNSET_TICK)
+        frameTime = 1.0;
+    else
+        frameTime = ((now - lastTick) + frameTime * HISTORY_FRAMES) * NEW_FRAME_WEIGHT;
+    lastTick = now;
+    if (frameTime > MAX_FRAME_TIME)
+        frameTime = MAX_FRAME_TIME;
+    elapsed += frameTime;
+
+    windowTime += frameTime;
+    if (windowTime >= FPS_WINDOW) {
+        // The frame that completes a window opens the next one; its time does not count.
+        fps = windowFrames;
+        windowTime = 0.0;
+        windowFrames = 1.0;
+    } else {
+        windowFrames += 1.0;
+    }
+}
+
+void Screen::resetTiming()
+{
+    lastTick = UNSET_TICK;
+}
