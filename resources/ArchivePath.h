@@ -5,7 +5,9 @@ struct SDL_RWops;
 
 // Opens a plain path or "zip:ARCHIVE,MEMBER" as a readable, seekable stream
 // positioned at its first byte. A loose file named like MEMBER wins over the
-// archive. Returns null on any failure; the caller closes the stream.
+// archive. Returns null on any failure, including a path part longer than
+// 4095 characters or a member larger than 64 MiB; the caller closes the
+// stream, which releases everything it holds.
 SDL_RWops* openStream(const char* path);
 SDL_RWops* openArchiveMember(const char* archive, const char* member);
 

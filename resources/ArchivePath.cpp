@@ -1,0 +1,175 @@
+#include "resources/ArchivePath.h"
+
+#include <SDL.h>
+#include <unzip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Every working buffer of the opener holds one path part of at most 4095
+// characters plus its terminator; a longer part is refused, never cut short
+// into a different path.
+constexpr size_t PATH_CAPACITY = 4096;
+
+// The "zip:" prefix, compared without regard to letter case.
+constexpr char ZIP_PREFIX[] = "zip:";
+constexpr size_t ZIP_PREFIX_LENGTH = sizeof(ZIP_PREFIX) - 1;
+
+// A member is inflated whole into memory, so its directory entry decides an
+// allocation. The largest asset (the music module) is a few MiB; 64 MiB
+// leaves ample room while a forged directory cannot demand gigabytes.
+constexpr uLong MAX_MEMBER_SIZE = 64ul * 1024 * 1024;
+
+// unzLocateFile mode that compares names without regard to ASCII case.
+constexpr int CASE_INSENSITIVE = 2;
+
+#ifdef _WIN32
+constexpr char HOST_SEPARATOR = '\\';
+#else
+constexpr char HOST_SEPARATOR = '/';
+#endif
+
+bool fitsPathBuffer(const char* text) {
+    return text != nullptr && strnlen(text, PATH_CAPACITY) < PATH_CAPACITY;
+}
+
+bool hasZipPrefix(const char* path) {
+    char prefix[ZIP_PREFIX_LENGTH + 1] = {};
+    strncpy(prefix, path, ZIP_PREFIX_LENGTH);
+    return SDL_strcasecmp(prefix, ZIP_PREFIX) == 0;
+}
+
+// The member stream behaves as SDL's memory stream over a block it owns. It is
+// built here rather than with SDL_RWFromMem because a compatibility SDL keeps
+// its memory stream's state out of reach, so a replaced close operation could
+// not release it; with our own operations `hidden.mem` is ours to use.
+int seekMember(SDL_RWops* stream, int offset, int whence) {
+    auto& mem = stream->hidden.mem;
+    const long size = mem.stop - mem.base;
+    long position = 0;
+    switch (whence) {
+    case RW_SEEK_SET: position = offset; break;
+    case RW_SEEK_CUR: position = (mem.here - mem.base) + long(offset); break;
+    case RW_SEEK_END: position = size + long(offset); break;
+    default: SDL_SetError("Unknown value for 'whence'"); return -1;
+    }
+    if (position < 0) position = 0;
+    if (position > size) position = size;
+    mem.here = mem.base + position;
+    return int(position);
+}
+
+int readMember(SDL_RWops* stream, void* destination, int size, int count) {
+    if (size <= 0 || count <= 0) return 0;
+    auto& mem = stream->hidden.mem;
+    size_t wanted = size_t(size) * size_t(count);
+    const size_t available = size_t(mem.stop - mem.here);
+    if (wanted > available) wanted = available;
+    memcpy(destination, mem.here, wanted);
+    mem.here += wanted;
+    return int(wanted / size_t(size));
+}
+
+int writeMember(SDL_RWops* stream, const void* source, int size, int count) {
+    if (size <= 0 || count <= 0) return 0;
+    auto& mem = stream->hidden.mem;
+    const size_t available = size_t(mem.stop - mem.here);
+    size_t whole = size_t(count);
+    if (whole * size_t(size) > available) whole = available / size_t(size);
+    memcpy(mem.here, source, whole * size_t(size));
+    mem.here += whole * size_t(size);
+    return int(whole);
+}
+
+// Takes ownership of block (size bytes) on success; on failure the caller
+// still owns it.
+SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) return nullptr;
+    stream->seek = seekMember;
+    stream->read = readMember;
+    stream->write = writeMember;
+    stream->close = closeMemberStream;
+    stream->hidden.mem.base = block;
+    stream->hidden.mem.here = block;
+    stream->hidden.mem.stop = block + size;
+    return stream;
+}
+
+// Inflates the member the archive handle has selected into a new stream.
+SDL_RWops* readSelectedMember(unzFile archive) {
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return nullptr;
+    if (info.uncompressed_size > MAX_MEMBER_SIZE) return nullptr;
+    if (unzOpenCurrentFile(archive) != UNZ_OK) return nullptr;
+
+    const size_t size = info.uncompressed_size;
+    // One spare byte so that an empty member still owns a distinct block.
+    auto* block = static_cast<Uint8*>(malloc(size + 1));
+    SDL_RWops* stream = nullptr;
+    if (block != nullptr && unzReadCurrentFile(archive, block, unsigned(size)) == int(size))
+        stream = wrapMemberBlock(block, size);
+    if (stream == nullptr) free(block);
+    // A CRC-32 mismatch reported here does not withhold the content.
+    unzCloseCurrentFile(archive);
+    return stream;
+}
+
+} // namespace
+
+bool toNativePath(char* destination, size_t capacity, const char* source) {
+    if (destination == nullptr || source == nullptr) return false;
+    const size_t length = strnlen(source, capacity);
+    if (length >= capacity) return false;
+    for (size_t i = 0; i < length; ++i)
+        destination[i] = source[i] == '/' ? HOST_SEPARATOR : source[i];
+    destination[length] = '\0';
+    return true;
+}
+
+int closeMemberStream(SDL_RWops* stream) {
+    if (stream == nullptr) return 0;
+    free(stream->hidden.mem.base);
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+SDL_RWops* openArchiveMember(const char* archive, const char* member) {
+    if (!fitsPathBuffer(archive) || !fitsPathBuffer(member)) return nullptr;
+
+    char nativeMember[PATH_CAPACITY];
+    if (!toNativePath(nativeMember, sizeof nativeMember, member)) return nullptr;
+    // A loose file named like the member takes its place.
+    if (SDL_RWops* loose = SDL_RWFromFile(nativeMember, "rb")) return loose;
+
+    unzFile zip = unzOpen(archive);
+    if (zip == nullptr) return nullptr;
+    SDL_RWops* stream = nullptr;
+    if (unzLocateFile(zip, member, CASE_INSENSITIVE) == UNZ_OK)
+        stream = readSelectedMember(zip);
+    unzClose(zip);
+    return stream;
+}
+
+SDL_RWops* openStream(const char* path) {
+    if (path == nullptr) return nullptr;
+    if (!hasZipPrefix(path)) {
+        char native[PATH_CAPACITY];
+        if (!toNativePath(native, sizeof native, path)) return nullptr;
+        return SDL_RWFromFile(native, "rb");
+    }
+
+    const char* rest = path + ZIP_PREFIX_LENGTH;
+    if (!fitsPathBuffer(rest)) return nullptr;
+    char archive[PATH_CAPACITY];
+    strcpy(archive, rest);
+    char* comma = strrchr(archive, ',');
+    if (comma == nullptr) return nullptr;
+    *comma = '\0';
+    char member[PATH_CAPACITY];
+    strcpy(member, comma + 1);
+    return openArchiveMember(archive, member);
+}
