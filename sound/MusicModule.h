@@ -23,6 +23,7 @@ public:
     void start();
     void stop();
     void unload();
+    // Both need a loaded module.
     int songPosition() const;      // order index, sign-extended
     int patternRow() const;        // row within the pattern
 };

@@ -1,0 +1,150 @@
+#include "sound/AudioDevice.h"
+#include "sound/MusicModule.h"
+
+#include "media/Log.h"
+
+#include <SDL.h>
+#include <mikmod.h>
+
+namespace {
+
+bool audioOpen = false;
+bool audioRunning = false;
+bool mixerReady = false;
+
+SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
+{
+    SDL_AudioSpec spec{};
+    spec.freq = frequency;
+    spec.format = bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+    spec.channels = 2;
+    spec.samples = static_cast<Uint16>(bufferSamples);
+    spec.callback = audioCallback;
+    spec.userdata = nullptr;
+    return spec;
+}
+
+// The device opens paused. When it cannot be opened nothing is granted, and
+// the mixer is set up for the request instead, so its format stays that of
+// a working device.
+SDL_AudioSpec openDevice(SDL_AudioSpec requested)
+{
+    SDL_AudioSpec granted = requested;
+    audioRunning = false;
+    audioOpen = true;
+    if (SDL_OpenAudio(&requested, &granted) < 0) {
+        logLine("Audio Init Error [%s]", SDL_GetError());
+        audioOpen = false;
+        granted = requested;
+    }
+    return granted;
+}
+
+// libmikmod 3.3 plans hardware voices unless both software-mixing flags are
+// set, and its software drivers have none: setting the voices then crashes.
+const UWORD softwareMixing = DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX;
+
+void setMixerVariables(const SDL_AudioSpec& granted, int frequency, bool interpolate)
+{
+    md_mode = mixerModeFor(granted.channels, granted.format, interpolate) | softwareMixing;
+    md_mixfreq = static_cast<UWORD>(frequency);
+    md_volume = 96;
+    md_musicvolume = 128;
+    md_sndfxvolume = 128;
+    md_pansep = 128;
+    md_reverb = 0;
+}
+
+// Registering the library's loaders and drivers a second time hangs it
+// (libmikmod 3.3.11), so a reopened device reuses the first registration.
+void registerLibraryParts()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    MikMod_RegisterAllLoaders();
+    MikMod_RegisterAllDrivers();
+    registered = true;
+}
+
+// Only audioCallback may drain the mixer, so the library gets its no-sound
+// driver: the software mixer without an output of its own. Left to choose
+// (md_device 0), it takes the first driver present, which for Debian's
+// libmikmod without a sound server is its SDL driver: that fails on the
+// device already open here, closes the device on its way out, and leaves the
+// library uninitialised.
+UWORD silentDriver()
+{
+    return static_cast<UWORD>(MikMod_DriverFromAlias("nosound"));
+}
+
+void startMixer(int effectVoices)
+{
+    registerLibraryParts();
+    md_device = silentDriver();
+    MikMod_Init(nullptr);
+    mixerReady = true;
+    MikMod_SetNumVoices(-1, effectVoices);
+}
+
+} // namespace
+
+uint16_t mixerModeFor(int grantedChannels, uint16_t grantedFormat, bool interpolate)
+{
+    uint16_t mode = 0;
+    if (grantedChannels > 1)
+        mode |= DMODE_STEREO;
+    if ((grantedFormat & 0xff) == 16)
+        mode |= DMODE_16BITS;
+    if (interpolate)
+        mode |= DMODE_INTERP;
+    return mode;
+}
+
+void audioCallback(void*, uint8_t* stream, int length)
+{
+    SBYTE* buffer = reinterpret_cast<SBYTE*>(stream);
+    if (Player_Active())
+        VC_WriteBytes(buffer, static_cast<ULONG>(length));
+    else
+        VC_SilenceBytes(buffer, static_cast<ULONG>(length));
+}
+
+bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    const SDL_AudioSpec granted = openDevice(requestedSpec(frequency, bitsPerSample, bufferSamples));
+    setMixerVariables(granted, frequency, interpolate);
+    startMixer(effectVoices);
+    return true;
+}
+
+void closeAudio()
+{
+    pauseAudio();
+    if (audioOpen)
+        SDL_CloseAudio();
+    if (mixerReady)
+        MikMod_Exit();
+    audioOpen = false;
+    mixerReady = false;
+}
+
+void pauseAudio()
+{
+    if (!audioOpen || !audioRunning)
+        return;
+    SDL_PauseAudio(1);
+    audioRunning = false;
+}
+
+void resumeAudio()
+{
+    if (!audioOpen || audioRunning)
+        return;
+    SDL_PauseAudio(0);
+    audioRunning = true;
+}
+
+bool isAudioOpen() { return audioOpen; }
+bool isAudioRunning() { return audioRunning; }
+bool isMixerReady() { return mixerReady; }

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+// The audio device as the music player sees it. openAudio/closeAudio and
+// pauseAudio/resumeAudio are declared in "sound/MusicModule.h"; this header
+// adds the callback and read-only views of the device state.
+
+// The mixer's mode flags (the library's DMODE_* bits in md_mode) for what the
+// device granted: stereo for more than one channel, 16-bit when the low byte
+// of the SDL sample format says 16 bits, interpolation when asked for.
+uint16_t mixerModeFor(int grantedChannels, uint16_t grantedFormat, bool interpolate);
+
+// SDL's audio callback: mixes the next length bytes of music into stream
+// while the player is active, silence otherwise. Runs on the audio thread
+// (SDL holds the audio lock around it); never allocates, never waits.
+void audioCallback(void* userdata, uint8_t* stream, int length);
+
+bool isAudioOpen();      // the device is open
+bool isAudioRunning();   // the device is unpaused, so the callback runs
+bool isMixerReady();     // the module library is initialised

@@ -1,0 +1,104 @@
+#include "sound/MusicModule.h"
+#include "sound/AudioDevice.h"
+#include "sound/StreamReader.h"
+
+#include "media/Error.h"
+#include "resources/ArchivePath.h"
+
+#include <SDL.h>
+#include <mikmod.h>
+
+MusicModule MUSIC;
+
+namespace {
+
+// Holds off the audio callback while the main thread touches the player.
+class AudioLock {
+public:
+    AudioLock() { SDL_LockAudio(); }
+    ~AudioLock() { SDL_UnlockAudio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+const int maxModuleChannels = 16;
+const int playerVolume = 60;
+
+[[noreturn]] void throwLoadError(const char* path)
+{
+    throw Error("Cannot Load Module: '%s' (%s)", path, MikMod_strerror(MikMod_errno));
+}
+
+} // namespace
+
+MusicModule::~MusicModule()
+{
+    unload();
+}
+
+bool MusicModule::load(const char* path)
+{
+    SDL_RWops* stream = openStream(path);
+    if (!stream)
+        throwLoadError(path);
+
+    StreamReader reader(stream);
+    module = Player_LoadGeneric(&reader.reader, maxModuleChannels, 0);
+    SDL_RWclose(stream);
+    if (!module)
+        throwLoadError(path);
+
+    // At the end of the song the player jumps to the restart position and
+    // stays active until it is stopped.
+    module->wrap = 1;
+    return true;
+}
+
+// A device that could not be opened leaves the player unstarted.
+void MusicModule::start()
+{
+    if (!isAudioRunning())
+        resumeAudio();
+    if (!isAudioOpen())
+        return;
+    if (!playing) {
+        AudioLock lock;
+        Player_Start(module);
+        Player_SetVolume(playerVolume);
+    }
+    playing = true;
+}
+
+// The device is paused first, so no callback mixes while the player stops.
+void MusicModule::stop()
+{
+    if (isAudioRunning())
+        pauseAudio();
+    if (playing) {
+        AudioLock lock;
+        Player_Stop();
+    }
+    playing = false;
+}
+
+void MusicModule::unload()
+{
+    stop();
+    if (module) {
+        AudioLock lock;
+        Player_Free(module);
+    }
+    module = nullptr;
+}
+
+int MusicModule::songPosition() const
+{
+    AudioLock lock;
+    return module->sngpos;
+}
+
+int MusicModule::patternRow() const
+{
+    AudioLock lock;
+    return module->patpos;
+}

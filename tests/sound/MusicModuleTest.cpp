@@ -1,0 +1,281 @@
+#include "sound/AudioDevice.h"
+#include "sound/MusicModule.h"
+
+#include "media/Error.h"
+#include "tests/sound/XmFixture.h"
+#include "tests/support/ZipFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <mikmod.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const XmSong song;   // orders 0, 1, 2; restart at 1
+const char* const plainPath = "tune.xm";
+const char* const memberPath = "zip:music.pak,data/tune.xm";
+
+// One device buffer's worth of mixing, as SDL's audio thread would ask for it.
+std::vector<uint8_t> mix(size_t length = 1024, uint8_t fill = 0x5a)
+{
+    std::vector<uint8_t> buffer(length, fill);
+    SDL_LockAudio();
+    audioCallback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
+    SDL_UnlockAudio();
+    return buffer;
+}
+
+bool isSilent(const std::vector<uint8_t>& buffer)   // 16-bit signed silence
+{
+    return std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; });
+}
+
+// Mixes until the song reaches position, a bounded number of buffers.
+bool mixUntilPosition(int position)
+{
+    for (int buffers = 0; buffers < 1000; ++buffers) {
+        if (MUSIC.songPosition() == position)
+            return true;
+        mix();
+    }
+    return false;
+}
+
+TEST(MixerMode, FollowsTheGrantedDevice)
+{
+    struct Case {
+        int channels;
+        uint16_t format;
+        bool interpolate;
+        uint16_t mode;
+    };
+    const Case cases[] = {
+        {2, AUDIO_S16LSB, false, 0x0003},
+        {2, AUDIO_S16LSB, true, 0x0203},
+        {1, AUDIO_U8, false, 0x0000},
+        {1, AUDIO_S16MSB, false, DMODE_16BITS},   // only the low byte tells the width
+        {2, AUDIO_S8, true, DMODE_STEREO | DMODE_INTERP},
+        {6, AUDIO_U16LSB, false, DMODE_STEREO | DMODE_16BITS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mixerModeFor(c.channels, c.format, c.interpolate), c.mode)
+            << c.channels << " channels, format " << std::hex << c.format;
+}
+
+class MusicPlayer : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        const std::string module = XmBuilder::build(song);
+        ASSERT_TRUE(writeFile(plainPath, module));
+        ASSERT_TRUE(writeZip("music.pak", {ZipMember("data/tune.xm", module)}));
+        ASSERT_TRUE(writeFile("damaged.xm", module.substr(0, 400)));
+        ASSERT_TRUE(writeFile("noise.xm", std::string(2048, '\x55')));
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override { openAudio(44100, 16, 4096, 4, false); }
+    void TearDown() override
+    {
+        MUSIC.unload();
+        closeAudio();
+    }
+
+    // Starts the song, then keeps SDL's own thread away from the mixer so
+    // only the test advances it.
+    void startAndHoldDevice()
+    {
+        ASSERT_TRUE(MUSIC.load(plainPath));
+        MUSIC.start();
+        pauseAudio();
+        ASSERT_TRUE(MUSIC.playing);
+    }
+};
+
+TEST_F(MusicPlayer, OpenSetsUpDeviceAndMixer)
+{
+    EXPECT_TRUE(isAudioOpen());
+    EXPECT_TRUE(isMixerReady());
+    EXPECT_FALSE(isAudioRunning());   // the device opens paused
+    // Regression: the library's own SDL driver, left to be chosen, closed the device.
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+
+    // Regression: without the software-mixing flags, setting the voices crashed.
+    EXPECT_EQ(md_mode & 0x0fff, DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX);
+    EXPECT_EQ(md_mixfreq, 44100);
+    EXPECT_EQ(md_volume, 96);
+    EXPECT_EQ(md_musicvolume, 128);
+    EXPECT_EQ(md_sndfxvolume, 128);
+    EXPECT_EQ(md_pansep, 128);
+    EXPECT_EQ(md_reverb, 0);
+
+    closeAudio();
+    EXPECT_FALSE(isAudioOpen());
+    EXPECT_FALSE(isMixerReady());
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+}
+
+TEST_F(MusicPlayer, ReopeningTakesTheNewSettings)
+{
+    // Regression: registering the library's parts again on reopening hung it.
+    closeAudio();
+    openAudio(22050, 8, 1024, 2, true);
+    EXPECT_TRUE(isAudioOpen());
+    EXPECT_EQ(md_mixfreq, 22050);
+    EXPECT_EQ(md_mode & (DMODE_16BITS | DMODE_STEREO | DMODE_INTERP), DMODE_STEREO | DMODE_INTERP);
+    ASSERT_TRUE(MUSIC.load(plainPath));
+}
+
+TEST_F(MusicPlayer, FailedOpenRunsWithoutSound)
+{
+    closeAudio();
+    SDL_AudioSpec busy{};   // someone else holds the device
+    busy.freq = 22050;
+    busy.format = AUDIO_U8;
+    busy.channels = 1;
+    busy.samples = 512;
+    busy.callback = [](void*, Uint8*, int) {};
+    ASSERT_EQ(SDL_OpenAudio(&busy, nullptr), 0) << SDL_GetError();
+
+    testing::internal::CaptureStderr();
+    openAudio(44100, 16, 4096, 4, false);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(log.rfind("Audio Init Error [", 0), 0u) << log;
+    EXPECT_FALSE(isAudioOpen());
+    EXPECT_TRUE(isMixerReady());
+    // Nothing was granted: the mixer is set up for the requested 16-bit stereo.
+    EXPECT_EQ(md_mode & (DMODE_16BITS | DMODE_STEREO), DMODE_16BITS | DMODE_STEREO);
+
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    MUSIC.start();
+    EXPECT_FALSE(MUSIC.playing);
+    EXPECT_FALSE(isAudioRunning());
+    EXPECT_FALSE(Player_Active());
+
+    MUSIC.unload();
+    closeAudio();   // must leave the other owner's device alone
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    SDL_CloseAudio();
+}
+
+TEST_F(MusicPlayer, LoadsFromPlainFileAndArchiveMember)
+{
+    for (const char* path : {plainPath, memberPath, "zip:music.pak,DATA/Tune.XM"}) {
+        ASSERT_TRUE(MUSIC.load(path)) << path;
+        ASSERT_NE(MUSIC.module, nullptr) << path;
+        EXPECT_EQ(MUSIC.module->numpos, song.orders.size()) << path;
+        EXPECT_EQ(MUSIC.module->reppos, song.restartPosition) << path;
+        EXPECT_EQ(MUSIC.module->numchn, song.channels) << path;
+        EXPECT_TRUE(MUSIC.module->wrap) << path;
+        EXPECT_EQ(MUSIC.songPosition(), 0) << path;
+        EXPECT_EQ(MUSIC.patternRow(), 0) << path;
+        MUSIC.unload();
+    }
+}
+
+TEST_F(MusicPlayer, LoadFailureNamesThePathAndTheLibraryError)
+{
+    const char* const paths[] = {
+        "zip:music.pak,data/absent.xm",   // member missing from the archive
+        "zip:absent.pak,data/tune.xm",    // archive missing
+        "absent.xm",                      // plain file missing
+        "damaged.xm",                     // module cut short
+        "noise.xm",                       // not a module at all
+    };
+    for (const char* path : paths) {
+        try {
+            MUSIC.load(path);
+            ADD_FAILURE() << path << " loaded";
+        } catch (const Error& error) {
+            const std::string expected = std::string("Cannot Load Module: '") + path + "' (" +
+                                         MikMod_strerror(MikMod_errno) + ")";
+            EXPECT_EQ(error.message, expected);
+        }
+        EXPECT_EQ(MUSIC.module, nullptr) << path;
+    }
+}
+
+TEST_F(MusicPlayer, CallbackWritesSilenceUnlessThePlayerRuns)
+{
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    resumeAudio();
+    EXPECT_TRUE(isSilent(mix()));   // device running, player not yet started
+
+    MUSIC.start();
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    pauseAudio();
+    EXPECT_FALSE(isSilent(mix()));  // the first row's note sounds
+
+    MUSIC.stop();
+    EXPECT_FALSE(MUSIC.playing);
+    EXPECT_FALSE(isAudioRunning());
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_TRUE(isSilent(mix()));
+}
+
+TEST_F(MusicPlayer, SongPositionWrapsToTheRestartPosition)
+{
+    startAndHoldDevice();
+    const int lastPosition = static_cast<int>(song.orders.size()) - 1;
+    int position = MUSIC.songPosition();
+    int wraps = 0;
+    for (int buffers = 0; buffers < 2000 && wraps < 3; ++buffers) {
+        mix();
+        const int next = MUSIC.songPosition();
+        const int row = MUSIC.patternRow();
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row, song.rowsPerPattern);
+        ASSERT_TRUE(Player_Active()) << "the player stopped at the end of the song";
+        if (next == position)
+            continue;
+        if (position == lastPosition) {
+            ASSERT_EQ(next, song.restartPosition);
+            ++wraps;
+        } else {
+            ASSERT_EQ(next, position + 1);
+        }
+        position = next;
+    }
+    EXPECT_EQ(wraps, 3);
+}
+
+TEST_F(MusicPlayer, SecondStartDoesNotRestartTheSong)
+{
+    startAndHoldDevice();
+    ASSERT_TRUE(mixUntilPosition(2));
+    const int songVolume = MUSIC.module->volume;
+    ASSERT_NE(songVolume, 60) << "the song's own volume change did not happen";
+
+    MUSIC.start();   // resumes the device; must leave the player as it is
+    pauseAudio();
+    // From position 2 the song moves on to 1 or stays; only a restart shows 0.
+    EXPECT_NE(MUSIC.songPosition(), 0);
+    // Regression: starting again re-applied the start volume of 60.
+    EXPECT_EQ(MUSIC.module->volume, songVolume);
+    EXPECT_TRUE(MUSIC.playing);
+}
+
+TEST_F(MusicPlayer, UnloadTwiceIsHarmless)
+{
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    MUSIC.start();
+    MUSIC.unload();
+    EXPECT_EQ(MUSIC.module, nullptr);
+    EXPECT_FALSE(MUSIC.playing);
+    EXPECT_FALSE(isAudioRunning());
+    EXPECT_FALSE(Player_Active());
+    MUSIC.unload();
+    EXPECT_EQ(MUSIC.module, nullptr);
+
+    MusicModule local;   // its destructor runs after an explicit unload
+    ASSERT_TRUE(local.load(plainPath));
+    local.unload();
+}
+
+} // namespace
