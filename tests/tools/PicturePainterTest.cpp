@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/tools/TgaTestDecoder.h"
+#include "tools/pictures/PicturePainter.h"
+
+namespace {
+
+constexpr int CELL = 32;
+constexpr int KEPT_ROWS = 34;
+
+// The pixel value 255, 0, 255 takes in a 5-6-5 display: any colour that maps
+// there turns transparent under the colour key.
+bool onKeyIn16Bits(const Rgba& p) { return (p.r >> 3) == 31 && (p.g >> 2) == 0 && (p.b >> 3) == 31; }
+bool isMagenta(const Rgba& p) { return p.r == 255 && p.g == 0 && p.b == 255; }
+bool isDark(const Rgba& p) { return std::max({p.r, p.g, p.b}) <= 48; }
+
+// A visible pixel beside the key must be the dark outline: soft edges were
+// blended into the outline colour, and no fill runs into the key or a cut.
+bool bordersKeyInBrightColour(const RgbaImage& image, int x, int y, int left, int right, int bottom) {
+    const int dx[] = {1, -1, 0, 0};
+    const int dy[] = {0, 0, 1, -1};
+    for (int i = 0; i < 4; ++i) {
+        int nx = x + dx[i], ny = y + dy[i];
+        bool outside = nx < left || nx >= right || ny < 0 || ny >= bottom;
+        if ((outside || isMagenta(image.at(nx, ny))) && !isDark(image.at(x, y))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class PicturePainterTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        files = new std::vector<PakFile>(paintPictures());
+        decoded = new std::map<std::string, DecodedTga>();
+        for (const PakFile& file : *files) {
+            (*decoded)[file.name] = decodeTga(file.bytes);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete files;
+        delete decoded;
+    }
+    static const DecodedTga& picture(const std::string& name) {
+        auto found = decoded->find(name);
+        if (found == decoded->end()) {
+            static DecodedTga missing;
+            missing.error = "missing " + name;
+            return missing;
+        }
+        return found->second;
+    }
+
+    static std::vector<PakFile>* files;
+    static std::map<std::string, DecodedTga>* decoded;
+};
+
+std::vector<PakFile>* PicturePainterTest::files = nullptr;
+std::map<std::string, DecodedTga>* PicturePainterTest::decoded = nullptr;
+
+TEST_F(PicturePainterTest, SameSourcesPaintTheSameBytes) {
+    std::vector<PakFile> again = paintPictures();
+    ASSERT_EQ(again.size(), files->size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].name, (*files)[i].name);
+        EXPECT_TRUE(again[i].bytes == (*files)[i].bytes) << again[i].name << " differs between two paintings";
+    }
+}
+
+struct Requirement {
+    const char* name;
+    int minWidth, maxWidth, minHeight, maxHeight;
+    const char* kind;   // "alpha": 32-bit true colour; "colour": any colour type; "grey": 8-bit greyscale
+};
+
+// What the demo's preparation of each picture needs from its file.
+const Requirement REQUIREMENTS[] = {
+    {"fond01.tga", 640, 640, 480, 480, "colour"},
+    {"fond02.tga", 640, 640, 480, 480, "alpha"},
+    {"fond03.tga", 640, 640, 480, 480, "alpha"},
+    {"fond04.tga", 640, 640, 480, 480, "alpha"},
+    {"ostrel.tga", 1, 640, 1, 480, "alpha"},
+    {"yulemark.tga", 1, 640, 1, 480, "alpha"},
+    {"littleyulemark.tga", 1, 640, 1, 480, "alpha"},
+    {"color.tga", 512, 65535, 1, 65535, "colour"},
+    {"logo.tga", 128, 128, 480, 480, "colour"},
+    {"back.tga", 640, 640, 480, 480, "colour"},
+    {"back2.tga", 640, 640, 480, 480, "alpha"},
+    {"xmas2.tga", 280, 280, 400, 65535, "colour"},
+    {"font.tga", 96 * CELL, 96 * CELL, 38, 65535, "colour"},
+    {"wipe1.tga", 640, 640, 480, 480, "grey"},
+    {"xmasmum.tga", 640, 640, 480, 480, "alpha"},
+};
+
+TEST_F(PicturePainterTest, EveryPictureHasTheSizeAndTypeItsUseNeeds) {
+    ASSERT_EQ(files->size(), std::size(REQUIREMENTS));
+    for (const Requirement& r : REQUIREMENTS) {
+        SCOPED_TRACE(r.name);
+        const DecodedTga& tga = picture(r.name);
+        ASSERT_TRUE(tga.ok) << tga.error;
+        EXPECT_GE(tga.width, r.minWidth);
+        EXPECT_LE(tga.width, r.maxWidth);
+        EXPECT_GE(tga.height, r.minHeight);
+        EXPECT_LE(tga.height, r.maxHeight);
+        EXPECT_FALSE(tga.packetCrossedRow);
+        std::string kind = r.kind;
+        if (kind == "alpha") {
+            EXPECT_TRUE(tga.imageType == 2 || tga.imageType == 10);
+            EXPECT_EQ(tga.depth, 32);
+        } else if (kind == "grey") {
+            EXPECT_TRUE(tga.imageType == 3 || tga.imageType == 11);
+            EXPECT_EQ(tga.depth, 8);
+        } else {
+            EXPECT_NE(tga.imageType, 3);
+            EXPECT_NE(tga.imageType, 11);
+        }
+    }
+}
+
+TEST_F(PicturePainterTest, SetExercisesEveryKindTheReaderAccepts) {
+    std::set<std::string> kinds;
+    for (const auto& entry : *decoded) {
+        const DecodedTga& tga = entry.second;
+        kinds.insert(std::to_string(tga.imageType) + "/" + std::to_string(tga.depth));
+    }
+    for (const char* kind : {"2/24", "2/32", "10/24", "10/32"}) {
+        EXPECT_EQ(kinds.count(kind), 1u) << kind;
+    }
+    EXPECT_TRUE(kinds.count("1/8") || kinds.count("9/8")) << "no colour-mapped picture";
+    EXPECT_TRUE(kinds.count("3/8") || kinds.count("11/8")) << "no greyscale picture";
+}
+
+TEST_F(PicturePainterTest, OpaquePicturesAreOpaqueAndLayersHaveRealAlpha) {
+    for (const char* name : {"fond01.tga", "logo.tga", "back.tga", "color.tga"}) {
+        const RgbaImage& image = picture(name).image;
+        for (const Rgba& p : image.pixels) {
+            ASSERT_EQ(p.a, 255) << name;
+        }
+    }
+    for (const char* name : {"fond02.tga", "fond03.tga", "fond04.tga", "back2.tga"}) {
+        const RgbaImage& image = picture(name).image;
+        size_t clear = 0, partial = 0, solid = 0;
+        for (const Rgba& p : image.pixels) {
+            (p.a == 0 ? clear : p.a == 255 ? solid : partial) += 1;
+        }
+        EXPECT_GT(clear, 0u) << name;
+        EXPECT_GT(partial, 1000u) << name << " has no soft alpha";
+        EXPECT_GT(solid, 0u) << name;
+    }
+}
+
+// The members' names are drawn centred at rows 230 to 264 over the sliding
+// foreground and the title's fly-in: neither may cover that band.
+TEST_F(PicturePainterTest, NamesBandStaysOpen) {
+    const RgbaImage& foreground = picture("fond04.tga").image;
+    for (int y = 200; y <= 280; ++y) {
+        for (int x = 160; x < 480; ++x) {
+            ASSERT_LT(foreground.at(x, y).a, 64) << "fond04 at " << x << "," << y;
+        }
+    }
+    const RgbaImage& title = picture("yulemark.tga").image;
+    for (int y = 200; y < title.height; ++y) {
+        for (int x = 0; x < title.width; ++x) {
+            ASSERT_EQ(title.at(x, y).a, 0) << "yulemark at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PicturePainterTest, FontCellsAreKeyedExactlyAndInkStaysInTheDrawnPart) {
+    const RgbaImage& font = picture("font.tga").image;
+    ASSERT_EQ(font.width, 96 * CELL);
+    for (int code = 32; code < 128; ++code) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        int inkPixels = 0;
+        for (int y = 0; y < font.height; ++y) {
+            for (int column = 0; column < CELL; ++column) {
+                const Rgba& p = font.at((code - 32) * CELL + column, y);
+                if (isMagenta(p)) {
+                    continue;
+                }
+                ASSERT_FALSE(onKeyIn16Bits(p)) << "blended toward magenta at " << column << "," << y;
+                ASSERT_GE(column, 3) << "ink left of the middle 26 columns";
+                ASSERT_LT(column, 29) << "ink right of the middle 26 columns";
+                ASSERT_LT(y, KEPT_ROWS) << "ink below the rows the cut keeps";
+                int cellLeft = (code - 32) * CELL;
+                ASSERT_FALSE(bordersKeyInBrightColour(font, cellLeft + column, y, cellLeft, cellLeft + CELL, KEPT_ROWS))
+                    << "fill without outline at " << column << "," << y;
+                ++inkPixels;
+            }
+        }
+        if (code == ' ') {
+            EXPECT_EQ(inkPixels, 0);
+        } else {
+            EXPECT_GT(inkPixels, 10);
+        }
+    }
+}
+
+TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagenta) {
+    const RgbaImage& curtain = picture("xmas2.tga").image;
+    size_t key = 0;
+    for (int y = 0; y < curtain.height; ++y) {
+        for (int x = 0; x < curtain.width; ++x) {
+            const Rgba& p = curtain.at(x, y);
+            if (isMagenta(p)) {
+                ++key;
+                continue;
+            }
+            ASSERT_FALSE(onKeyIn16Bits(p)) << "a visible colour would vanish under the key";
+            ASSERT_FALSE(bordersKeyInBrightColour(curtain, x, y, 0, curtain.width, curtain.height))
+                << "soft or unoutlined edge at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(key, curtain.pixels.size() / 10);
+    EXPECT_LT(key, curtain.pixels.size() * 9 / 10);
+}
+
+TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns) {
+    const RgbaImage& figure = picture("xmasmum.tga").image;
+    size_t inside = 0;
+    for (int y = 0; y < figure.height; ++y) {
+        for (int x = 0; x < figure.width; ++x) {
+            uint8_t a = figure.at(x, y).a;
+            if (x < 320 || x > 450) {
+                ASSERT_EQ(a, 0) << "at " << x << "," << y;
+            } else if (a == 255) {
+                ++inside;
+            }
+        }
+    }
+    EXPECT_GT(inside, 20000u);
+}
+
+TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange) {
+    const DecodedTga& wipe = picture("wipe1.tga");
+    std::set<uint8_t> levels(wipe.indices.begin(), wipe.indices.end());
+    EXPECT_GE(levels.size(), 200u);
+    EXPECT_EQ(*levels.begin(), 0);
+    EXPECT_EQ(*levels.rbegin(), 255);
+}
+
+TEST_F(PicturePainterTest, ColourStripFirstRowGlows) {
+    const RgbaImage& strip = picture("color.tga").image;
+    for (int x = 0; x < 512; ++x) {
+        const Rgba& p = strip.at(x, 0);
+        int brightest = std::max({p.r, p.g, p.b});
+        ASSERT_GE(brightest, 128) << "too dark to show against black at column " << x;
+    }
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include <cmath>
+
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/DeterministicRandom.h"
+#include "tools/pictures/FirTree.h"
+#include "tools/pictures/NightPalette.h"
+#include "tools/pictures/Pictures.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// Top of the snow bank: low in the middle, rising toward both edges, always
+// below row 300 so the middle band stays open.
+double bankTop(double x) {
+    double fromCentre = (x - 330) / 320;
+    return 410 - 80 * fromCentre * fromCentre + 6 * std::sin(x * 0.045) + 3 * std::sin(x * 0.13 + 1);
+}
+
+void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+    addStop(g, 0.0, c, alpha);
+    addStop(g, 0.4, c, alpha * 0.35);
+    addStop(g, 1.0, c, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, x, y, radius, 0, 2 * PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void snowBank(cairo_t* cr, DeterministicRandom& rng) {
+    cairo_move_to(cr, 0, 480);
+    for (int x = 0; x <= 640; x += 4) {
+        cairo_line_to(cr, x, bankTop(x));
+    }
+    cairo_line_to(cr, 640, 480);
+    cairo_close_path(cr);
+    cairo_path_t* bank = cairo_copy_path(cr);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 320, 0, 480);
+    addStop(fill, 0.0, hexColour(0xf2f6ff));
+    addStop(fill, 0.5, hexColour(0xc9d6f2));
+    addStop(fill, 1.0, hexColour(0x8da4d2));
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fill);
+
+    // Drifts: long soft blue shadows shaped by the wind.
+    cairo_save(cr);
+    cairo_append_path(cr, bank);
+    cairo_clip(cr);
+    for (int i = 0; i < 9; ++i) {
+        double x = rng.range(0, 640);
+        double y = bankTop(x) + rng.range(25, 100);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 5, 1);
+        glow(cr, 0, 0, rng.range(14, 24), hexColour(0x6f89c2), 0.45);
+        cairo_restore(cr);
+    }
+    // Glitter where the moon catches the crystals.
+    for (int i = 0; i < 160; ++i) {
+        double x = rng.range(0, 640);
+        double y = rng.range(bankTop(x) + 3, 480);
+        setColour(cr, hexColour(0xffffff), rng.range(0.4, 1.0));
+        cairo_rectangle(cr, std::floor(x), std::floor(y), 1, 1);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_path_destroy(bank);
+
+    cairo_move_to(cr, 0, bankTop(0));
+    for (int x = 4; x <= 640; x += 4) {
+        cairo_line_to(cr, x, bankTop(x));
+    }
+    setColour(cr, hexColour(0xffffff), 0.9);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void fence(cairo_t* cr) {
+    const Colour wood = hexColour(0x3b2a22);
+    for (int i = 0; i < 6; ++i) {
+        double x = 392 + i * 22;
+        double ground = bankTop(x) + 16;
+        double top = ground - 44 + (i % 2) * 3;
+        setColour(cr, wood);
+        cairo_rectangle(cr, x - 3, top, 6, ground - top);
+        cairo_fill(cr);
+        setColour(cr, night::snow);
+        cairo_arc(cr, x, top, 4.2, PI, 2 * PI);
+        cairo_fill(cr);
+    }
+    for (double rail : {14.0, 30.0}) {
+        setColour(cr, wood);
+        cairo_move_to(cr, 388, bankTop(388) + 16 - 44 + rail);
+        cairo_line_to(cr, 506, bankTop(506) + 16 - 44 + rail);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        setColour(cr, night::snow, 0.9);
+        cairo_move_to(cr, 388, bankTop(388) + 16 - 46.5 + rail);
+        cairo_line_to(cr, 506, bankTop(506) + 16 - 46.5 + rail);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+void lantern(cairo_t* cr, double x, double groundY) {
+    double top = groundY - 96;
+    glow(cr, x, top + 14, 110, night::candleGold, 0.42);
+    cairo_save(cr);
+    cairo_translate(cr, x, groundY + 4);
+    cairo_scale(cr, 3, 0.55);
+    glow(cr, 0, 0, 30, night::candleGold, 0.4);
+    cairo_restore(cr);
+
+    setColour(cr, hexColour(0x141a24));
+    cairo_rectangle(cr, x - 3, top + 26, 6, groundY - top - 20);
+    cairo_fill(cr);
+    // Lamp house: a glowing pane under a little roof with snow.
+    setColour(cr, hexColour(0xffe08a));
+    cairo_rectangle(cr, x - 9, top + 4, 18, 22);
+    cairo_fill(cr);
+    glow(cr, x, top + 15, 12, hexColour(0xffffff), 0.9);
+    setColour(cr, hexColour(0x141a24));
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, x - 9, top + 4, 18, 22);
+    cairo_move_to(cr, x, top + 4);
+    cairo_line_to(cr, x, top + 26);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x - 14, top + 5);
+    cairo_line_to(cr, x, top - 7);
+    cairo_line_to(cr, x + 14, top + 5);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    setColour(cr, night::snow);
+    cairo_move_to(cr, x - 15, top + 3);
+    cairo_line_to(cr, x, top - 10);
+    cairo_line_to(cr, x + 15, top + 3);
+    cairo_curve_to(cr, x + 8, top - 1, x - 8, top - 1, x - 15, top + 3);
+    cairo_fill(cr);
+}
+
+void present(cairo_t* cr, double x, double y, double size, const Colour& paper, const Colour& ribbon) {
+    setColour(cr, paper);
+    cairo_rectangle(cr, x, y, size, size * 0.8);
+    cairo_fill(cr);
+    setColour(cr, mix(paper, night::deepestBlue, 0.35));
+    cairo_rectangle(cr, x + size * 0.6, y, size * 0.4, size * 0.8);
+    cairo_fill(cr);
+    setColour(cr, ribbon);
+    cairo_rectangle(cr, x + size * 0.42, y, size * 0.14, size * 0.8);
+    cairo_rectangle(cr, x, y + size * 0.3, size, size * 0.12);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.5);
+    cairo_arc(cr, x + size * 0.38, y - size * 0.08, size * 0.12, 0, 2 * PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, x + size * 0.62, y - size * 0.08, size * 0.12, 0, 2 * PI);
+    cairo_stroke(cr);
+    setColour(cr, night::snow);
+    cairo_rectangle(cr, x - 1, y - 2, size + 2, 3);
+    cairo_fill(cr);
+}
+
+} // namespace
+
+RgbaImage paintForeground() {
+    Canvas canvas(640, 480);
+    cairo_t* cr = canvas.context();
+    DeterministicRandom rng(0xf04u);
+    FirStyle tall{hexColour(0x06190f), hexColour(0x1d5536), hexColour(0xeef3ff), 4.5, 0.46};
+
+    drawFirTree(cr, 560, 470, 270, tall, rng);
+    drawFirTree(cr, 48, 475, 440, tall, rng);
+    drawFirTree(cr, 604, 478, 460, tall, rng);
+    drawFirTree(cr, -14, 470, 300, tall, rng);
+    snowBank(cr, rng);
+    fence(cr);
+    lantern(cr, 262, bankTop(262) + 24);
+    present(cr, 522, bankTop(522) + 24, 26, night::hollyRed, night::candleGold);
+    present(cr, 552, bankTop(552) + 34, 20, hexColour(0x2f7d4a), night::snow);
+    return canvas.image();
+}

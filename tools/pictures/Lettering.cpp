@@ -1,0 +1,76 @@
+#include "tools/pictures/Lettering.h"
+
+namespace {
+
+void selectLogoFont(cairo_t* cr, double size) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+}
+
+} // namespace
+
+InkBox letteringPath(cairo_t* cr, const Lettering& style) {
+    selectLogoFont(cr, style.size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, style.text, &extents);
+    double inkCentre = (extents.x_bearing + extents.width / 2) * style.scaleX;
+
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, style.centreX - inkCentre, style.baselineY);
+    cairo_scale(cr, style.scaleX, style.scaleY);
+    cairo_move_to(cr, 0, 0);
+    cairo_text_path(cr, style.text);
+    cairo_restore(cr);
+
+    InkBox box;
+    cairo_path_extents(cr, &box.left, &box.top, &box.right, &box.bottom);
+    return box;
+}
+
+void fitLetteringWidth(cairo_t* cr, Lettering& style, double width) {
+    style.scaleX = 1;
+    InkBox box = letteringPath(cr, style);
+    cairo_new_path(cr);
+    style.scaleX = width / (box.right - box.left);
+}
+
+InkBox paintLettering(cairo_t* cr, const Lettering& style) {
+    InkBox box = letteringPath(cr, style);
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+
+    if (style.shadowOffset > 0) {
+        cairo_save(cr);
+        cairo_translate(cr, style.shadowOffset * 0.6, style.shadowOffset);
+        cairo_new_path(cr);
+        cairo_append_path(cr, path);
+        setColour(cr, style.outline, style.shadowAlpha);
+        cairo_set_line_width(cr, (style.outlineWidth + style.trimWidth) * 2);
+        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    setColour(cr, style.outline);
+    cairo_set_line_width(cr, (style.outlineWidth + style.trimWidth) * 2);
+    cairo_stroke_preserve(cr);
+    if (style.trimWidth > 0) {
+        setColour(cr, style.trim);
+        cairo_set_line_width(cr, style.trimWidth * 2);
+        cairo_stroke_preserve(cr);
+    }
+
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, box.top, 0, box.bottom);
+    addStop(gradient, 0.0, style.top);
+    addStop(gradient, 0.5, style.middle);
+    addStop(gradient, 1.0, style.bottom);
+    cairo_set_source(cr, gradient);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+
+    cairo_path_destroy(path);
+    return box;
+}

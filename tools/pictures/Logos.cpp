@@ -1,0 +1,168 @@
+#include <cmath>
+
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/DeterministicRandom.h"
+#include "tools/pictures/Lettering.h"
+#include "tools/pictures/NightPalette.h"
+#include "tools/pictures/Ornaments.h"
+#include "tools/pictures/Pictures.h"
+
+namespace {
+
+// Snow lying on every upward-facing edge of the letters: the part of each
+// letter that the same letter, lowered by `depth`, does not cover.
+void snowOnLetters(cairo_t* cr, const Lettering& style, double depth) {
+    letteringPath(cr, style);
+    cairo_path_t* letters = cairo_copy_path(cr);
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, letters);
+    cairo_clip(cr);
+
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -10, -10, 1000, 1000);
+    cairo_translate(cr, 0, depth);
+    cairo_append_path(cr, letters);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_path_t* snowRegion = cairo_copy_path(cr);
+    setColour(cr, hexColour(0x6b82b8), 0.55);
+    cairo_fill(cr);
+
+    cairo_translate(cr, 0, -2.5);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -10, -10, 1000, 1000);
+    cairo_append_path(cr, letters);
+    cairo_pattern_t* snow = cairo_pattern_create_linear(0, style.baselineY - 200, 0, style.baselineY);
+    addStop(snow, 0.0, hexColour(0xffffff));
+    addStop(snow, 1.0, night::snow);
+    cairo_set_source(cr, snow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(snow);
+    cairo_path_destroy(snowRegion);
+    cairo_restore(cr);
+    cairo_path_destroy(letters);
+}
+
+void twinkle(cairo_t* cr, double x, double y, double size, double alpha) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, size);
+    addStop(glow, 0.0, hexColour(0xffffff), alpha);
+    addStop(glow, 0.3, night::snow, alpha * 0.4);
+    addStop(glow, 1.0, night::snow, 0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, x, y, size, 0, 6.2832);
+    cairo_fill(cr);
+    setColour(cr, hexColour(0xffffff), alpha);
+    cairo_set_line_width(cr, 1.2);
+    cairo_move_to(cr, x - size, y);
+    cairo_line_to(cr, x + size, y);
+    cairo_move_to(cr, x, y - size * 1.3);
+    cairo_line_to(cr, x, y + size * 1.3);
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+RgbaImage paintGroupLogo() {
+    Canvas canvas(640, 480);
+    cairo_t* cr = canvas.context();
+
+    Lettering word;
+    word.text = "OSTREL";
+    word.size = 128;
+    word.scaleY = 1.3;
+    word.centreX = 320;
+    word.outlineWidth = 5;
+    word.top = hexColour(0xfff4c8);
+    word.middle = night::candleGold;
+    word.bottom = hexColour(0xc9841c);
+    word.shadowOffset = 8;
+    word.shadowAlpha = 0.55;
+    fitLetteringWidth(cr, word, 560);
+    double capHeight = 0.729 * word.size * word.scaleY;
+    word.baselineY = 240 + capHeight / 2;
+    InkBox box = paintLettering(cr, word);
+    snowOnLetters(cr, word, 10);
+
+    drawHolly(cr, box.left + 10, box.top + 4, 1.3, -0.3);
+    drawHolly(cr, box.right - 8, box.bottom - 2, 1.1, 2.6);
+
+    Lettering presents;
+    presents.text = "p r e s e n t s";
+    presents.size = 24;
+    presents.centreX = 320;
+    presents.baselineY = box.bottom + 48;
+    presents.outlineWidth = 2.5;
+    presents.top = hexColour(0xffffff);
+    presents.middle = night::snow;
+    presents.bottom = hexColour(0xbcd0f4);
+    paintLettering(cr, presents);
+
+    twinkle(cr, box.left + 120, box.top - 18, 7, 0.9);
+    twinkle(cr, box.right - 150, box.top - 30, 5, 0.8);
+    twinkle(cr, box.right - 40, box.top + 10, 6, 0.85);
+    return canvas.image();
+}
+
+RgbaImage paintTitleLogo() {
+    Canvas canvas(640, 200);
+    cairo_t* cr = canvas.context();
+
+    Lettering title;
+    title.text = "YULEMARK";
+    title.size = 100;
+    title.scaleY = 1.15;
+    title.centreX = 320;
+    title.outlineWidth = 4;
+    title.trimWidth = 2.5;
+    title.top = hexColour(0xffffff);
+    title.middle = night::snow;
+    title.bottom = hexColour(0x9cbcf4);
+    title.shadowOffset = 6;
+    fitLetteringWidth(cr, title, 580);
+    title.baselineY = 150;
+    InkBox box = paintLettering(cr, title);
+
+    // A red ribbon line under the name, tied with holly at both ends.
+    double ribbonY = box.bottom + 18;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColour(cr, night::outline);
+    cairo_set_line_width(cr, 9);
+    cairo_move_to(cr, box.left + 40, ribbonY);
+    cairo_line_to(cr, box.right - 40, ribbonY);
+    cairo_stroke(cr);
+    setColour(cr, night::hollyRed);
+    cairo_set_line_width(cr, 5);
+    cairo_move_to(cr, box.left + 40, ribbonY);
+    cairo_line_to(cr, box.right - 40, ribbonY);
+    cairo_stroke(cr);
+    drawHolly(cr, box.left + 30, ribbonY, 0.95, 0.2);
+    drawHolly(cr, box.right - 30, ribbonY, 0.95, 2.9);
+    drawStar(cr, 320, ribbonY, 11, true);
+
+    twinkle(cr, box.left + 60, box.top - 14, 6, 0.9);
+    twinkle(cr, 300, box.top - 22, 4.5, 0.8);
+    twinkle(cr, box.right - 90, box.top - 10, 7, 0.9);
+    drawStar(cr, box.right + 4, box.top - 10, 13, true);
+    return canvas.image();
+}
+
+RgbaImage paintSmallTitle() {
+    Canvas canvas(224, 64);
+    cairo_t* cr = canvas.context();
+    Lettering title;
+    title.text = "YULEMARK";
+    title.size = 30;
+    title.scaleY = 1.1;
+    title.centreX = 124;
+    title.baselineY = 42;
+    title.outlineWidth = 2.5;
+    title.top = hexColour(0xffffff);
+    title.middle = hexColour(0xffe7a0);
+    title.bottom = night::candleGold;
+    title.shadowOffset = 3;
+    fitLetteringWidth(cr, title, 168);
+    paintLettering(cr, title);
+    drawStar(cr, 22, 30, 11, true);
+    return canvas.image();
+}

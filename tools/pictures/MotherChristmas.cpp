@@ -1,0 +1,313 @@
+#include <cmath>
+
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/NightPalette.h"
+#include "tools/pictures/Ornaments.h"
+#include "tools/pictures/Pictures.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+// The figure stays inside these columns: the scroller shows them at the
+// right of the screen in one position of its swing and at the left in the other.
+constexpr double FIRST_COLUMN = 320;
+constexpr double LAST_COLUMN = 450;
+constexpr double CX = 385;
+
+const Colour INK = hexColour(0x241018);
+const Colour FUR = hexColour(0xf6f8ff);
+const Colour FUR_SHADE = hexColour(0xbcc8e4);
+const Colour SKIN = hexColour(0xf6d2ae);
+const Colour COAT_LIGHT = hexColour(0xe8283e);
+const Colour COAT_DARK = hexColour(0x8c0a20);
+
+void outlineAndFill(cairo_t* cr, cairo_pattern_t* fill, double outlineWidth = 3) {
+    setColour(cr, INK);
+    cairo_set_line_width(cr, outlineWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_set_source(cr, fill);
+    cairo_fill(cr);
+}
+
+void outlineAndFill(cairo_t* cr, const Colour& colour, double outlineWidth = 3) {
+    cairo_pattern_t* solid = cairo_pattern_create_rgb(colour.r, colour.g, colour.b);
+    outlineAndFill(cr, solid, outlineWidth);
+    cairo_pattern_destroy(solid);
+}
+
+cairo_pattern_t* sideLit(double left, double right, const Colour& shade, const Colour& lit) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(left, 0, right, 0);
+    addStop(p, 0.0, shade);
+    addStop(p, 0.65, lit);
+    addStop(p, 1.0, mix(lit, shade, 0.3));
+    return p;
+}
+
+cairo_pattern_t* furPattern(double top, double bottom) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+    addStop(p, 0.0, FUR);
+    addStop(p, 1.0, FUR_SHADE);
+    return p;
+}
+
+// A fluffy band: a rounded strip with a scalloped lower edge.
+void furBand(cairo_t* cr, double left, double right, double top, double height) {
+    cairo_new_path(cr);
+    int bumps = std::max(3, int((right - left) / 10));
+    double step = (right - left) / bumps;
+    cairo_move_to(cr, left, top + height * 0.5);
+    for (int i = 0; i < bumps; ++i) {
+        double x = left + i * step;
+        cairo_curve_to(cr, x + step * 0.1, top - 3, x + step * 0.9, top - 3, x + step, top);
+    }
+    cairo_line_to(cr, right + 2, top + height * 0.5);
+    for (int i = bumps; i > 0; --i) {
+        double x = left + i * step;
+        cairo_curve_to(cr, x - step * 0.1, top + height + 3, x - step * 0.9, top + height + 3, x - step, top + height);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* fur = furPattern(top, top + height);
+    outlineAndFill(cr, fur, 2.5);
+    cairo_pattern_destroy(fur);
+}
+
+void shadowOnSnow(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, CX, 458);
+    cairo_scale(cr, 3.2, 0.6);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 19);
+    addStop(shade, 0.0, night::deepestBlue, 0.45);
+    addStop(shade, 1.0, night::deepestBlue, 0);
+    cairo_set_source(cr, shade);
+    cairo_arc(cr, 0, 0, 19, 0, 2 * PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    cairo_restore(cr);
+}
+
+void boots(cairo_t* cr) {
+    for (double x : {CX - 22, CX + 20}) {
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, x, 456);
+        cairo_scale(cr, 1.7, 0.8);
+        cairo_arc(cr, 0, 0, 11, PI, 2 * PI);
+        cairo_restore(cr);
+        cairo_close_path(cr);
+        outlineAndFill(cr, hexColour(0x1c1a22));
+    }
+}
+
+// A round, cosy coat: narrow at the shoulders, full at the hem.
+void coat(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, CX - 34, 182);
+    cairo_curve_to(cr, CX - 70, 220, CX - 66, 360, CX - 60, 440);
+    cairo_curve_to(cr, CX - 20, 447, CX + 20, 447, CX + 60, 440);
+    cairo_curve_to(cr, CX + 66, 360, CX + 70, 220, CX + 34, 182);
+    cairo_close_path(cr);
+    cairo_pattern_t* red = sideLit(CX - 62, CX + 62, COAT_DARK, COAT_LIGHT);
+    outlineAndFill(cr, red);
+    cairo_pattern_destroy(red);
+
+    // Fur down the front to the belt.
+    cairo_new_path(cr);
+    cairo_move_to(cr, CX - 7, 186);
+    cairo_line_to(cr, CX + 7, 186);
+    cairo_line_to(cr, CX + 9, 322);
+    cairo_line_to(cr, CX - 9, 322);
+    cairo_close_path(cr);
+    cairo_pattern_t* fur = furPattern(186, 322);
+    outlineAndFill(cr, fur, 2.5);
+    cairo_pattern_destroy(fur);
+
+    furBand(cr, CX - 60, CX + 60, 426, 20);
+}
+
+// A cream apron with a ruffled hem and a sprig of holly.
+void apron(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, CX - 34, 324);
+    cairo_line_to(cr, CX + 34, 324);
+    cairo_line_to(cr, CX + 44, 402);
+    int ruffles = 8;
+    for (int i = 0; i < ruffles; ++i) {
+        double x0 = CX + 44 - 88.0 * i / ruffles;
+        double x1 = CX + 44 - 88.0 * (i + 1) / ruffles;
+        cairo_curve_to(cr, x0 - 2, 410, x1 + 2, 410, x1, 402);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* cloth = cairo_pattern_create_linear(CX - 44, 0, CX + 44, 0);
+    addStop(cloth, 0.0, hexColour(0xd8d2c8));
+    addStop(cloth, 0.6, hexColour(0xfff8ea));
+    addStop(cloth, 1.0, hexColour(0xe6e0d4));
+    outlineAndFill(cr, cloth, 2.5);
+    cairo_pattern_destroy(cloth);
+    drawHolly(cr, CX + 2, 372, 0.62, 0.2);
+}
+
+void belt(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, CX - 58, 318, 116, 12);
+    outlineAndFill(cr, hexColour(0x1c1a22), 2);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, CX - 10, 315, 20, 18);
+    setColour(cr, INK);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke_preserve(cr);
+    setColour(cr, night::candleGold);
+    cairo_fill(cr);
+    cairo_rectangle(cr, CX - 5, 320, 10, 8);
+    setColour(cr, hexColour(0x1c1a22));
+    cairo_fill(cr);
+}
+
+void sleeve(cairo_t* cr, double side) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, CX + side * 30, 186);
+    cairo_curve_to(cr, CX + side * 60, 196, CX + side * 66, 262, CX + side * 34, 290);
+    cairo_line_to(cr, CX + side * 16, 276);
+    cairo_curve_to(cr, CX + side * 36, 254, CX + side * 36, 222, CX + side * 20, 204);
+    cairo_close_path(cr);
+    cairo_pattern_t* red = sideLit(CX - 64, CX + 64, COAT_DARK, COAT_LIGHT);
+    outlineAndFill(cr, red);
+    cairo_pattern_destroy(red);
+}
+
+void cuffAndHand(cairo_t* cr, double side) {
+    cairo_new_path(cr);
+    cairo_arc(cr, CX + side * 20, 290, 9, 0, 2 * PI);
+    outlineAndFill(cr, SKIN, 2.5);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, CX + side * 28, 282);
+    cairo_rotate(cr, side * -0.7);
+    cairo_scale(cr, 1.0, 0.55);
+    cairo_arc(cr, 0, 0, 15, 0, 2 * PI);
+    cairo_restore(cr);
+    cairo_pattern_t* fur = furPattern(274, 290);
+    outlineAndFill(cr, fur, 2.5);
+    cairo_pattern_destroy(fur);
+}
+
+void present(cairo_t* cr) {
+    double left = CX - 25, top = 270, w = 50, h = 42;
+    cairo_new_path(cr);
+    cairo_rectangle(cr, left, top, w, h);
+    outlineAndFill(cr, hexColour(0x2a8a4e));
+    setColour(cr, hexColour(0x1f6b3a));
+    cairo_rectangle(cr, left + w * 0.62, top, w * 0.38, h);
+    cairo_fill(cr);
+    setColour(cr, night::candleGold);
+    cairo_rectangle(cr, left + w / 2 - 3.5, top, 7, h);
+    cairo_rectangle(cr, left, top + h / 2 - 3.5, w, 7);
+    cairo_fill(cr);
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, CX + side * 9, top - 6);
+        cairo_rotate(cr, side * 0.5);
+        cairo_scale(cr, 1.0, 0.6);
+        cairo_arc(cr, 0, 0, 9, 0, 2 * PI);
+        cairo_restore(cr);
+        outlineAndFill(cr, night::candleGold, 2);
+    }
+}
+
+void head(cairo_t* cr) {
+    // Hair: soft white curls at both sides of the face.
+    for (double side : {-1.0, 1.0}) {
+        for (double y : {130.0, 150.0}) {
+            cairo_new_path(cr);
+            cairo_arc(cr, CX + side * 28, y, 12, 0, 2 * PI);
+            outlineAndFill(cr, hexColour(0xe4e6f0), 2.5);
+        }
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, CX, 142, 30, 0, 2 * PI);
+    cairo_pattern_t* face = cairo_pattern_create_radial(CX + 8, 134, 5, CX, 142, 32);
+    addStop(face, 0.0, hexColour(0xffe6cc));
+    addStop(face, 1.0, SKIN);
+    outlineAndFill(cr, face, 2.5);
+    cairo_pattern_destroy(face);
+
+    for (double side : {-1.0, 1.0}) {
+        cairo_pattern_t* blush = cairo_pattern_create_radial(CX + side * 17, 153, 0, CX + side * 17, 153, 9);
+        addStop(blush, 0.0, hexColour(0xff6a84), 0.75);
+        addStop(blush, 1.0, hexColour(0xff6a84), 0);
+        cairo_set_source(cr, blush);
+        cairo_arc(cr, CX + side * 17, 153, 9, 0, 2 * PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(blush);
+        // Smiling eyes behind round gold spectacles.
+        setColour(cr, INK);
+        cairo_set_line_width(cr, 2.2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc_negative(cr, CX + side * 11, 142, 4.5, -0.3, PI + 0.3);
+        cairo_stroke(cr);
+        setColour(cr, hexColour(0xc08a20));
+        cairo_set_line_width(cr, 1.8);
+        cairo_arc(cr, CX + side * 11, 140, 8, 0, 2 * PI);
+        cairo_stroke(cr);
+    }
+    setColour(cr, hexColour(0xc08a20));
+    cairo_move_to(cr, CX - 3, 139);
+    cairo_line_to(cr, CX + 3, 139);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, CX, 149, 3.5, 0, 2 * PI);
+    setColour(cr, hexColour(0xeea08a));
+    cairo_fill(cr);
+    // A wide, open smile.
+    cairo_new_path(cr);
+    cairo_arc(cr, CX, 155, 10, 0.2, PI - 0.2);
+    cairo_close_path(cr);
+    setColour(cr, INK);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke_preserve(cr);
+    setColour(cr, hexColour(0xa8243a));
+    cairo_fill(cr);
+}
+
+void hat(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, CX - 30, 116);
+    cairo_curve_to(cr, CX - 26, 80, CX + 10, 62, CX + 46, 70);
+    cairo_curve_to(cr, CX + 40, 84, CX + 32, 100, CX + 30, 116);
+    cairo_close_path(cr);
+    cairo_pattern_t* red = sideLit(CX - 30, CX + 46, COAT_DARK, COAT_LIGHT);
+    outlineAndFill(cr, red);
+    cairo_pattern_destroy(red);
+    furBand(cr, CX - 36, CX + 36, 106, 16);
+    cairo_new_path(cr);
+    cairo_arc(cr, CX + 49, 72, 11, 0, 2 * PI);
+    cairo_pattern_t* pompom = cairo_pattern_create_radial(CX + 46, 68, 1, CX + 49, 72, 11);
+    addStop(pompom, 0.0, hexColour(0xffffff));
+    addStop(pompom, 1.0, FUR_SHADE);
+    outlineAndFill(cr, pompom, 2.5);
+    cairo_pattern_destroy(pompom);
+}
+
+} // namespace
+
+RgbaImage paintMotherChristmas() {
+    Canvas canvas(640, 480);
+    cairo_t* cr = canvas.context();
+    cairo_rectangle(cr, FIRST_COLUMN, 0, LAST_COLUMN + 1 - FIRST_COLUMN, 480);
+    cairo_clip(cr);
+    shadowOnSnow(cr);
+    boots(cr);
+    coat(cr);
+    apron(cr);
+    belt(cr);
+    sleeve(cr, -1);
+    sleeve(cr, 1);
+    furBand(cr, CX - 40, CX + 40, 174, 18);
+    present(cr);
+    cuffAndHand(cr, -1);
+    cuffAndHand(cr, 1);
+    head(cr);
+    hat(cr);
+    return canvas.image();
+}

@@ -1,0 +1,105 @@
+#include <cmath>
+
+#include "tools/pictures/Canvas.h"
+#include "tools/pictures/DeterministicRandom.h"
+#include "tools/pictures/Lettering.h"
+#include "tools/pictures/NightPalette.h"
+#include "tools/pictures/Ornaments.h"
+#include "tools/pictures/Pictures.h"
+
+namespace {
+
+// The hues that seed the feedback zoom, in order around a closed loop.
+const unsigned STRIP_STOPS[] = {0xffc94a, 0xfff4d6, 0xbcd8ff, 0x4f8cff, 0x6a5cff,
+                                0x2fd070, 0xb8ff7a, 0xff3a4e, 0xff9a2e, 0xffc94a};
+
+Colour stripColour(double t) {
+    constexpr int segments = int(sizeof(STRIP_STOPS) / sizeof(STRIP_STOPS[0])) - 1;
+    double at = t * segments;
+    int segment = std::min(segments - 1, int(at));
+    double local = at - segment;
+    double eased = local * local * (3 - 2 * local);
+    return mix(hexColour(STRIP_STOPS[segment]), hexColour(STRIP_STOPS[segment + 1]), eased);
+}
+
+void bannerFrame(cairo_t* cr) {
+    cairo_pattern_t* back = cairo_pattern_create_linear(0, 0, 0, 480);
+    addStop(back, 0.0, hexColour(0x12275a));
+    addStop(back, 0.5, hexColour(0x0a1838));
+    addStop(back, 1.0, night::deepestBlue);
+    cairo_set_source(cr, back);
+    cairo_paint(cr);
+    cairo_pattern_destroy(back);
+
+    DeterministicRandom rng(0x10605u);
+    setColour(cr, night::snow, 0.13);
+    for (int i = 0; i < 14; ++i) {
+        drawSnowflake(cr, rng.range(16, 118), rng.range(10, 470), rng.range(4, 9), 1.0);
+    }
+
+    // A solid dark edge and a gold rule where the strip meets the zoom.
+    setColour(cr, hexColour(0x02050f));
+    cairo_rectangle(cr, 0, 0, 6, 480);
+    cairo_fill(cr);
+    setColour(cr, night::candleGold);
+    cairo_rectangle(cr, 6, 0, 2, 480);
+    cairo_fill(cr);
+
+    setColour(cr, night::candleGold, 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_rectangle(cr, 15.75, 8.75, 104.5, 462.5);
+    cairo_stroke(cr);
+    setColour(cr, night::candleGold, 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 19.5, 12.5, 97, 455);
+    cairo_stroke(cr);
+    for (double y : {8.75, 471.25}) {
+        for (double x : {15.75, 120.25}) {
+            setColour(cr, night::candleGold);
+            cairo_arc(cr, x, y, 3, 0, 6.2832);
+            cairo_fill(cr);
+        }
+    }
+}
+
+} // namespace
+
+IndexedImage paintColourStrip() {
+    IndexedImage strip;
+    strip.width = 512;
+    strip.height = 16;
+    for (int i = 0; i < 256; ++i) {
+        strip.palette.push_back(toRgba(stripColour(i / 256.0)));
+    }
+    for (int y = 0; y < strip.height; ++y) {
+        for (int x = 0; x < strip.width; ++x) {
+            strip.indices.push_back(uint8_t(x / 2));
+        }
+    }
+    return strip;
+}
+
+RgbaImage paintBanner() {
+    Canvas canvas(128, 480);
+    cairo_t* cr = canvas.context();
+    bannerFrame(cr);
+
+    drawStar(cr, 68, 42, 16, true);
+    const char* letters[] = {"O", "S", "T", "R", "E", "L"};
+    for (int i = 0; i < 6; ++i) {
+        Lettering letter;
+        letter.text = letters[i];
+        letter.size = 58;
+        letter.scaleY = 1.0;
+        letter.centreX = 68;
+        letter.baselineY = 118 + i * 56;
+        letter.outlineWidth = 3;
+        letter.top = hexColour(0xfff4c8);
+        letter.middle = night::candleGold;
+        letter.bottom = hexColour(0xc9841c);
+        letter.shadowOffset = 4;
+        paintLettering(cr, letter);
+    }
+    drawHolly(cr, 68, 440, 1.0, 0.0);
+    return canvas.image();
+}
