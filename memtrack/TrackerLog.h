@@ -1,0 +1,17 @@
+#pragma once
+
+// Appends one formatted line, ended by "\r\n", to "memory.log" in the working
+// directory; the file is opened and closed for every line. Lines longer than
+// 2047 characters are cut there. A file that cannot be opened drops the line.
+// Addresses are written through AddressText, never through %p.
+namespace memtrack {
+
+constexpr const char* trackerLogName = "memory.log";
+constexpr int logLineSize = 2048;
+
+void trackerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Removes "memory.log" once, if clearLogAtStart is still on.
+void clearLogIfDue();
+
+}  // namespace memtrack

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include "TrackerFiles.h"
+#include "memtrack/MemoryTracker.h"
+#include "memtrack/TrackerLog.h"
+
+using namespace memtrack;
+
+class TrackerLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeTrackerFiles();
+        clearLogAtStart = false;
+    }
+};
+
+TEST_F(TrackerLogTest, appendsEachLineWithCarriageReturnAndNewline) {
+    trackerLog("first %d", 1);
+    trackerLog("%s", "second");
+    EXPECT_EQ(readFile(memoryLog), "first 1\r\nsecond\r\n");
+}
+
+TEST_F(TrackerLogTest, removesTheOldLogOnlyBeforeTheFirstLine) {
+    writeFile(memoryLog, "stale line\r\n");
+    clearLogAtStart = true;
+    trackerLog("fresh");
+    EXPECT_FALSE(clearLogAtStart);
+    trackerLog("appended");
+    EXPECT_EQ(readFile(memoryLog), "fresh\r\nappended\r\n");
+}
+
+// Regression: a line longer than the 2048-byte buffer must be cut at 2047 characters.
+TEST_F(TrackerLogTest, cutsOverlongLinesAt2047Characters) {
+    const std::string longText(5000, 'x');
+    trackerLog("%s", longText.c_str());
+    EXPECT_EQ(readFile(memoryLog), std::string(2047, 'x') + "\r\n");
+}
+
+TEST_F(TrackerLogTest, dropsTheLineWhenTheLogCannotBeOpened) {
+    ASSERT_EQ(mkdir(memoryLog, 0755), 0);   // a directory cannot be opened for appending
+    trackerLog("lost");
+    struct stat info {};
+    EXPECT_EQ(stat(memoryLog, &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    rmdir(memoryLog);
+}

@@ -1,0 +1,287 @@
+#include "tools/music/Arranger.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+const uint8_t TonePortamento = 0x03;
+const uint8_t GlideSpeed = 0x40;  // in linear periods: 4 semitones per tick, a quick legato
+const int XmNoteOffset = 11;      // XM note value = MIDI pitch - 11 (C-4 = middle C)
+const int LowestBass = 36;        // C2
+const int PadLowest = 53;         // F3
+const int PadHighest = 77;        // F5
+
+uint8_t xmNote(int pitch)
+{
+    int value = pitch - XmNoteOffset;
+    if (value < 1 || value > 96)
+        throw std::out_of_range("pitch " + std::to_string(pitch) + " outside the XM range");
+    return uint8_t(value);
+}
+
+uint8_t volumeColumn(int volume)
+{
+    return uint8_t(0x10 + std::clamp(volume, 0, 64));
+}
+
+const int MajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
+const int MinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
+
+int diatonicShift(int pitch, int steps, Key key)
+{
+    const int* scale = key.minor ? MinorScale : MajorScale;
+    int relative = pitch - key.tonic;
+    int octave = (relative >= 0 ? relative : relative - 11) / 12;
+    int within = relative - octave * 12;
+    int degree = 0;
+    for (int d = 0; d < 7; ++d)
+        if (scale[d] <= within)
+            degree = d;
+    int target = degree + steps;
+    int targetOctave = (target >= 0 ? target : target - 6) / 7;
+    int targetDegree = target - targetOctave * 7;
+    return key.tonic + (octave + targetOctave) * 12 + scale[targetDegree];
+}
+
+// The nearest chord tone a third to a sixth below `pitch`, or 0 if none.
+int chordToneBelow(int pitch, const Chord& chord)
+{
+    for (int distance = 3; distance <= 9; ++distance)
+        for (int tone : chord.tones)
+            if ((chord.root + tone) % 12 == (pitch - distance) % 12)
+                return pitch - distance;
+    return 0;
+}
+
+// Pitches of the chord's three pad tones: with four tones the fifth is left out.
+std::array<int, 3> padTones(const Chord& chord)
+{
+    std::vector<int> tones = chord.tones;
+    if (tones.size() > 3)
+        tones.erase(std::find(tones.begin(), tones.end(), 7) != tones.end()
+                        ? std::find(tones.begin(), tones.end(), 7)
+                        : tones.begin() + 2);
+    return {(chord.root + tones[0]) % 12, (chord.root + tones[1]) % 12, (chord.root + tones[2]) % 12};
+}
+
+std::array<int, 3> nearestVoicing(const std::array<int, 3>& classes, const std::array<int, 3>& previous)
+{
+    std::array<int, 3> best = previous;
+    int bestCost = 1 << 30;
+    for (int a = PadLowest; a <= PadHighest; ++a) {
+        if (a % 12 != classes[0]) continue;
+        for (int b = PadLowest; b <= PadHighest; ++b) {
+            if (b % 12 != classes[1]) continue;
+            for (int c = PadLowest; c <= PadHighest; ++c) {
+                if (c % 12 != classes[2]) continue;
+                std::array<int, 3> v = {a, b, c};
+                std::sort(v.begin(), v.end());
+                if (v[0] == v[1] || v[1] == v[2] || v[2] - v[0] > 14)
+                    continue;
+                int cost = std::abs(v[0] - previous[0]) + std::abs(v[1] - previous[1]) + std::abs(v[2] - previous[2]);
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    best = v;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+Arranger::Arranger(Score& target, double mixGain) : score(target), gain(mixGain) {}
+
+bool Arranger::inSong(int row) const
+{
+    return row >= 0 && row < score.totalRows();
+}
+
+void Arranger::chords(int startRow, const std::string& text, int barRows)
+{
+    std::vector<Chord> added = parseChords(text, startRow, barRows);
+    chordTrack.insert(chordTrack.end(), added.begin(), added.end());
+    std::stable_sort(chordTrack.begin(), chordTrack.end(),
+                     [](const Chord& a, const Chord& b) { return a.row < b.row; });
+}
+
+const Chord& Arranger::chordAt(int row) const
+{
+    for (auto it = chordTrack.rbegin(); it != chordTrack.rend(); ++it)
+        if (it->row <= row && row < it->row + it->rows)
+            return *it;
+    throw std::logic_error("no chord at row " + std::to_string(row));
+}
+
+void Arranger::note(int row, int channel, int pitch, uint8_t instrument, int volume)
+{
+    XmCell& cell = score.at(row, channel);
+    cell = XmCell();
+    cell.note = xmNote(pitch);
+    cell.instrument = instrument;
+    cell.volume = volumeColumn(int(volume * gain + 0.5));
+}
+
+void Arranger::release(int row, int channel)
+{
+    XmCell& cell = score.at(row, channel);
+    cell = XmCell();
+    cell.note = XmKeyOff;
+}
+
+void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, uint8_t instrument, int volume,
+                           int transpose)
+{
+    for (const NoteEvent& event : events) {
+        if (event.pitch == NoteEvent::Rest) {
+            release(event.row, channel);
+            continue;
+        }
+        int accented = event.row % 4 == 0 ? volume : volume * 7 / 8;
+        note(event.row, channel, event.pitch + transpose, instrument, accented);
+    }
+    if (!events.empty()) {
+        int end = events.back().row + events.back().rows;
+        if (inSong(end) && score.at(end, channel).empty())
+            release(end, channel);
+    }
+}
+
+void Arranger::melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
+                      int volume, int transpose)
+{
+    writeEvents(channel, parseMelody(text, startRow, barRows), instrument, volume, transpose);
+}
+
+void Arranger::harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
+                       int volume, Key key, int steps, int transpose)
+{
+    std::vector<NoteEvent> events = parseMelody(text, startRow, barRows);
+    for (NoteEvent& event : events) {
+        if (event.pitch == NoteEvent::Rest)
+            continue;
+        int below = event.row % 4 == 0 ? chordToneBelow(event.pitch, chordAt(event.row)) : 0;
+        event.pitch = below ? below : diatonicShift(event.pitch, steps, key);
+    }
+    writeEvents(channel, events, instrument, volume, transpose);
+}
+
+void Arranger::drums(int channel, int from, int to, const std::string& steps, std::initializer_list<Hit> hits)
+{
+    for (int row = from; row < to; ++row) {
+        char symbol = steps[size_t(row - from) % steps.size()];
+        if (symbol == '-') {
+            score.at(row, channel) = XmCell();
+            continue;
+        }
+        auto hit = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.symbol == symbol; });
+        if (hit == hits.end())
+            throw std::invalid_argument(std::string("drum step without a sound: ") + symbol);
+        note(row, channel, 60, hit->instrument, hit->volume);
+    }
+}
+
+void Arranger::bass(int channel, int from, int to, const std::string& steps, uint8_t instrument, int volume)
+{
+    for (int row = from; row < to; ++row) {
+        char symbol = steps[size_t(row - from) % steps.size()];
+        if (symbol == '-')
+            continue;
+        if (symbol == '^') {
+            release(row, channel);
+            continue;
+        }
+        const Chord& chord = chordAt(row);
+        int root = LowestBass + (chord.bass - LowestBass % 12 + 12) % 12;
+        int chordRoot = LowestBass + (chord.root - LowestBass % 12 + 12) % 12;
+        int pitch = root;
+        switch (symbol | 0x20) {
+        case 'r': break;
+        case 'l': pitch = root - 12; break;
+        case 'o': pitch = root + 12; break;
+        case 'f': pitch = chordRoot + 7; break;
+        case 't': pitch = chordRoot + chord.tones[1]; break;
+        default: throw std::invalid_argument(std::string("bass step unknown: ") + symbol);
+        }
+        if (pitch >= root + 12 && (symbol | 0x20) != 'o')
+            pitch -= 12;
+        bool ghost = symbol >= 'a' && symbol <= 'z';
+        note(row, channel, pitch, instrument, ghost ? volume * 5 / 8 : volume);
+    }
+}
+
+void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume)
+{
+    std::array<int, 3> current = {60, 64, 67};
+    bool started = false;
+    for (int row = from; row < to; ++row) {
+        const Chord& chord = chordAt(row);
+        if (row != chord.row && row != from)
+            continue;
+        std::array<int, 3> next = nearestVoicing(padTones(chord), current);
+        for (int v = 0; v < 3; ++v) {
+            if (!started) {
+                note(row, voices[v], next[v], instrument, volume);
+            } else if (next[v] != current[v]) {
+                XmCell& cell = score.at(row, voices[v]);
+                cell = XmCell();
+                cell.note = xmNote(next[v]);
+                cell.effect = TonePortamento;
+                cell.param = GlideSpeed;
+            }
+        }
+        current = next;
+        started = true;
+    }
+    if (inSong(to))
+        for (int voice : voices)
+            release(to, voice);
+}
+
+void Arranger::arpeggio(int channel, int from, int to, const std::string& shape, int stepRows, int lowest,
+                        uint8_t instrument, int volume)
+{
+    int step = 0;
+    for (int row = from; row < to; row += stepRows, ++step) {
+        char symbol = shape[size_t(step) % shape.size()];
+        if (symbol == '-')
+            continue;
+        if (symbol < '0' || symbol > '9')
+            throw std::invalid_argument(std::string("arpeggio step unknown: ") + symbol);
+        const Chord& chord = chordAt(row);
+        std::vector<int> pitches;
+        for (int p = lowest; p < lowest + 36; ++p)
+            for (int tone : chord.tones)
+                if ((chord.root + tone) % 12 == p % 12 && std::find(pitches.begin(), pitches.end(), p) == pitches.end())
+                    pitches.push_back(p);
+        int pitch = pitches.at(size_t(symbol - '0'));
+        note(row, channel, pitch, instrument, row % 4 == 0 ? volume : volume * 3 / 4);
+    }
+}
+
+void Arranger::echo(int source, int target, int from, int to, int delay, double level)
+{
+    for (int row = from; row < to; ++row) {
+        const XmCell& original = score.at(row, source);
+        if (original.note == XmNoNote || !inSong(row + delay))
+            continue;
+        XmCell copy;
+        copy.note = original.note;
+        copy.instrument = original.instrument;
+        if (original.note != XmKeyOff) {
+            int volume = original.volume >= 0x10 && original.volume <= 0x50 ? original.volume - 0x10 : 64;
+            copy.volume = volumeColumn(int(volume * level + 0.5));
+        }
+        if (copy.note != XmKeyOff && copy.instrument == 0) {
+            // A glide on the source keeps gliding on the echo.
+            copy.effect = original.effect;
+            copy.param = original.param;
+            copy.volume = 0;
+        }
+        score.at(row + delay, target) = copy;
+    }
+}
