@@ -1,0 +1,19 @@
+#include "app/Display.h"
+
+#include <SDL.h>
+
+#include "media/Error.h"
+#include "media/Screen.h"
+#include "media/VideoMode.h"
+
+const char* const displayMode = "640x480x16 fullscreen sysram emulation";
+
+SDL_Surface* openDisplay(const char* mode)
+{
+    SDL_Surface* display = setVideoMode(mode);
+    if (display == nullptr) {
+        throw Error("Cannot Open Display: '%s' (%s)", mode, SDL_GetError());
+    }
+    SCREEN.surface = display;
+    return display;
+}

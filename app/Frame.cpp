@@ -1,0 +1,79 @@
+#include "app/Frame.h"
+
+#include "app/Demo.h"
+#include "app/Snowfall.h"
+#include "app/Timeline.h"
+#include "media/PixelDispatch.h"
+#include "media/Screen.h"
+#include "media/String.h"
+#include "media/TextWriter.h"
+
+FrameInput currentFrame;
+
+namespace {
+
+constexpr int firstSnowPosition = 2;
+constexpr int zoomWipeSoftness = 50;
+constexpr int wipeSoftness = 10;
+constexpr uint32_t white = 0xFFFFFFFFu;
+
+void drawBothSnowLayers(Demo& demo)
+{
+    demo.drawSnowSmall();
+    demo.drawSnowLarge();
+}
+
+void drawPlannedScene(Demo& demo, const FramePlan& plan)
+{
+    switch (plan.scene) {
+    case FrameScene::Opening:
+        demo.drawOpening();
+        break;
+    case FrameScene::OpeningToZoom:
+        // `work` still holds the zoom scene's static part: black with the logo strip.
+        demo.drawOpening();
+        maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, zoomWipeSoftness);
+        drawBothSnowLayers(demo);
+        break;
+    case FrameScene::Zoom:
+        demo.drawZoom();
+        break;
+    case FrameScene::ZoomToPlasma:
+        demo.drawZoom();
+        demo.drawPlasma(demo.work);
+        maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, wipeSoftness);
+        drawBothSnowLayers(demo);
+        break;
+    case FrameScene::Plasma:
+        demo.drawPlasma(SCREEN);
+        break;
+    case FrameScene::PlasmaToScroller:
+        demo.drawPlasma(SCREEN);
+        maskWipe(SCREEN, demo.back, plan.wipePosition, demo.wipeMask, wipeSoftness);
+        drawBothSnowLayers(demo);
+        break;
+    case FrameScene::Scroller:
+        demo.drawScroller();
+        break;
+    }
+}
+
+void drawFpsCounter()
+{
+    String text("FPS:%i", static_cast<int>(SCREEN.fps));
+    drawText(SCREEN.surface, 0, 0, text.text, white);
+}
+
+}  // namespace
+
+void runFrame(Demo& demo, const FrameInput& input)
+{
+    currentFrame = input;
+    if (input.songPosition >= firstSnowPosition) {
+        advanceFlakes();
+    }
+    drawPlannedScene(demo, planFrame(timeline, input.songPosition, SCREEN.frameTime));
+    if (input.showFps) {
+        drawFpsCounter();
+    }
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "TestDisplay.h"
+#include "app/Snowfall.h"
+
+namespace {
+
+constexpr uint16_t white16 = 0xFFFF;
+constexpr double quarterTurnFor50 = (M_PI / 2) / (50 * 0.00004);   // elapsed where a speed-50 flake sways +10
+
+class Snowfall : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(openTestDisplay()) << SDL_GetError(); }
+    static void TearDownTestSuite() { closeTestDisplay(); }
+
+    void SetUp() override
+    {
+        // Every flake parked far above the screen, where nothing draws or respawns.
+        for (Flake& flake : flakes) {
+            flake = Flake{320.0, -5000.0, 40.0};
+        }
+        SCREEN.elapsed = 0.0;
+        SCREEN.frameTime = 20.0;
+        clearScreen();
+    }
+};
+
+TEST_F(Snowfall, SetUpPlacesEveryFlakeBelowTheBottomEdgeDrawingColumnBeforeSpeed)
+{
+    std::srand(1234);
+    std::vector<int> draws;
+    for (int i = 0; i < 2 * flakeCount; ++i) {
+        draws.push_back(std::rand());
+    }
+    std::srand(1234);
+    setUpFlakes();
+    for (int i = 0; i < flakeCount; ++i) {
+        EXPECT_EQ(flakes[i].x, draws[2 * i] % 640) << i;
+        EXPECT_EQ(flakes[i].y, 480 + i) << i;
+        EXPECT_EQ(flakes[i].speed, draws[2 * i + 1] % 40 + 30) << i;
+    }
+}
+
+TEST_F(Snowfall, RespawnsOnlyStrictlyBelowRow480ToAWholeRowAboveTheScreen)
+{
+    struct Case { double y; bool respawns; };
+    const Case cases[] = {{480.0, false}, {480.0001, true}, {-3.5, false}, {1479.0, true}, {0.0, false}};
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 50; ++trial) {
+            Flake flake{17.0, c.y, 33.0};
+            respawnFlake(flake);
+            EXPECT_EQ(flake.x, 17.0);
+            EXPECT_EQ(flake.speed, 33.0);
+            if (!c.respawns) {
+                EXPECT_EQ(flake.y, c.y);
+                continue;
+            }
+            EXPECT_EQ(flake.y, std::floor(flake.y)) << "from " << c.y;
+            EXPECT_GE(flake.y, -999.0);
+            EXPECT_LE(flake.y, 0.0);
+        }
+    }
+}
+
+TEST_F(Snowfall, AdvanceFallsBySpeedPerSecondOfFrameTimeAndRespawns)
+{
+    flakes[0] = Flake{10.0, 100.0, 50.0};
+    flakes[1] = Flake{10.0, 479.5, 50.0};   // crosses 480 in this frame
+    flakes[2] = Flake{10.0, 479.0, 50.0};   // lands exactly on 480
+    SCREEN.frameTime = 20.0;
+    advanceFlakes();
+    EXPECT_DOUBLE_EQ(flakes[0].y, 101.0);
+    EXPECT_LE(flakes[1].y, 0.0);
+    EXPECT_DOUBLE_EQ(flakes[2].y, 480.0);
+    EXPECT_DOUBLE_EQ(flakes[3].y, -5000.0 + 20.0 * 40.0 * 0.001);
+}
+
+TEST_F(Snowfall, SmallPixelAtItsColumnAndLargeBlockAtTheMirroredColumnSwayTogether)
+{
+    struct Case { double elapsed; int sway; };
+    const Case cases[] = {{0.0, 0}, {quarterTurnFor50, 10}, {3 * quarterTurnFor50, -10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sway " << c.sway);
+        clearScreen();
+        flakes[0] = Flake{100.0, 200.7, 50.0};
+        SCREEN.elapsed = c.elapsed;
+        drawSmallFlakes(SCREEN);
+        drawLargeFlakes(SCREEN);
+        const int small = 100 + c.sway;
+        const int large = 540 + c.sway;
+        EXPECT_EQ(screenPixel(small, 200), white16);
+        for (int dy = 0; dy < 2; ++dy) {
+            for (int dx = 0; dx < 2; ++dx) {
+                EXPECT_EQ(screenPixel(large + dx, 200 + dy), white16);
+            }
+        }
+        EXPECT_EQ(countLitPixels(0, 0, 640, 480), 1 + 4);
+    }
+}
+
+TEST_F(Snowfall, FlakeAtColumnZeroShowsLeftSmallAndRightLargeClipped)
+{
+    flakes[0] = Flake{0.0, 50.0, 50.0};
+    SCREEN.elapsed = 0.0;
+    drawSmallFlakes(SCREEN);
+    drawLargeFlakes(SCREEN);   // column 640 lies beyond the right edge
+    EXPECT_EQ(screenPixel(0, 50), white16);
+    EXPECT_EQ(countLitPixels(0, 0, 640, 480), 1);
+
+    clearScreen();
+    SCREEN.elapsed = 3 * quarterTurnFor50;   // sways 10 to the left
+    drawLargeFlakes(SCREEN);
+    EXPECT_EQ(screenPixel(630, 50), white16);
+    EXPECT_EQ(screenPixel(631, 51), white16);
+}
+
+TEST_F(Snowfall, OnlyTheSmallLayerRespawnsFlakesBelowTheBottom)
+{
+    flakes[0] = Flake{100.0, 600.0, 50.0};
+    drawLargeFlakes(SCREEN);
+    EXPECT_EQ(flakes[0].y, 600.0);
+    drawSmallFlakes(SCREEN);
+    EXPECT_LE(flakes[0].y, 0.0);
+    EXPECT_EQ(countLitPixels(0, 0, 640, 480), 0);
+}
+
+}  // namespace
