@@ -7,6 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!stream)   // SDL refuses an empty buffer
+        return 0;
     if (SDL_Surface* picture = loadTGA(stream))
         SDL_FreeSurface(picture);
     SDL_RWclose(stream);

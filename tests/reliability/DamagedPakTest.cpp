@@ -66,19 +66,19 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct Run {
+struct DemoRun {
     int exitCode = -1;      // -1: killed by a signal or by the time limit
     std::string errors;     // everything the demo wrote to standard error
 };
 
 // Runs the demo in dir with the dummy drivers; gives up after limitSeconds
 // (a damaged archive must stop start-up long before that).
-Run runDemo(const std::string& dir, int limitSeconds) {
+DemoRun runDemo(const std::string& dir, int limitSeconds) {
     const std::string errorsPath = dir + "/stderr.txt";
     const std::string command = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL " +
                                 std::to_string(limitSeconds) + " '" YULEMARK_EXE "' >/dev/null 2>stderr.txt";
     const int status = std::system(command.c_str());
-    Run run;
+    DemoRun run;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 137)
         run.exitCode = WEXITSTATUS(status);
     const Bytes errors = readFile(errorsPath);
@@ -130,7 +130,7 @@ TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
         SCOPED_TRACE(damage.name);
         const std::string dir = freshDir(damage.name);
         damage.make(dir + "/data.pak");
-        const Run run = runDemo(dir, kLimitSeconds);
+        const DemoRun run = runDemo(dir, kLimitSeconds);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.errors.find(bitmapMessage("data/wipe1.tga")), std::string::npos) << run.errors;
     }
@@ -145,7 +145,7 @@ TEST_F(DamagedPakTest, EachMissingMemberIsNamed) {
         rest.erase(rest.begin() + static_cast<long>(missing));
         const std::string dir = freshDir("missing-" + std::to_string(missing));
         writeArchive(dir + "/data.pak", rest);
-        const Run run = runDemo(dir, kLimitSeconds);
+        const DemoRun run = runDemo(dir, kLimitSeconds);
         EXPECT_EQ(run.exitCode, 0);
         const bool isModule = name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0;
         const std::string expected = isModule ? "Cannot Load Module: 'zip:data.pak," + name + "'" : bitmapMessage(name);
@@ -177,7 +177,7 @@ TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
         ASSERT_TRUE(found);
         const std::string dir = freshDir(std::string("content-") + damage.damage + "-" + (damage.member + 5));
         writeArchive(dir + "/data.pak", copy);
-        const Run run = runDemo(dir, kLimitSeconds);
+        const DemoRun run = runDemo(dir, kLimitSeconds);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.errors.find(damage.expected), std::string::npos) << run.errors;
     }
