@@ -1,0 +1,211 @@
+#include <SDL.h>
+
+#include <cstring>
+
+#include "media/CpuFeatures.h"
+#include "media/PixelAccess.h"
+#include "media/PixelKernels.h"
+#include "media/Surface.h"
+#include "media/WipeWeights.h"
+
+// Every helper of the pixel loops is inlined into wipeArea, so that each
+// machine-specific copy of it is compiled whole for its instruction set.
+#define WIPE_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+constexpr int WIPE_WIDTH = 640;
+constexpr int WIPE_HEIGHT = 480;
+
+// Mask pixels are judged 16 at a time: a run whose grey levels all weigh 0 is
+// skipped and one whose levels all weigh 255 is copied whole, so only the
+// runs that cross the soft band pay for per-pixel work.
+constexpr int RUN = 16;
+static_assert(WIPE_WIDTH % RUN == 0, "the wipe width must be whole runs");
+typedef uint8_t Levels __attribute__((vector_size(RUN)));
+
+WIPE_INLINE bool anyLane(Levels lanes) {
+    uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+WIPE_INLINE bool allLanes(Levels lanes) {
+    uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
+}
+
+// How one run of mask levels is to be drawn.
+enum class RunKind { keep, copy, mixed };
+
+class RunClassifier {
+public:
+    explicit RunClassifier(const WipeWeights& weights)
+        : visibleFrom(weights.firstVisible()),
+          fullFrom(weights.firstFull()),
+          visibleLevel(Levels{} + uint8_t(visibleFrom)),
+          fullLevel(Levels{} + uint8_t(fullFrom)) {}
+
+    WIPE_INLINE RunKind classify(const uint8_t* levels) const {
+        if (visibleFrom > 255) return RunKind::keep;
+        Levels run;
+        std::memcpy(&run, levels, sizeof run);
+        if (visibleFrom > 0 && !anyLane(Levels(run >= visibleLevel))) return RunKind::keep;
+        if (fullFrom < 256 && allLanes(Levels(run >= fullLevel))) return RunKind::copy;
+        return RunKind::mixed;
+    }
+
+private:
+    int visibleFrom;
+    int fullFrom;
+    Levels visibleLevel;   // visibleFrom as a lane value, when it is 1..255
+    Levels fullLevel;      // fullFrom as a lane value, when it is 0..255
+};
+
+// A run that crosses the soft band, blended without branches four pixels at
+// a time. Lanes of weight 0 keep the destination pixel whole (the 5-5-5 blend
+// would drop its unused top bit) and lanes of weight 255 take the source's.
+template <class Pixel>
+WIPE_INLINE void blendMixedRun(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
+                               const WipeWeights& weights) {
+    using Store = typename Pixel::Store;
+    constexpr int size = Store::bytesPerPixel;
+    for (int i = 0; i < RUN; i += PIXEL_LANES) {
+        const PixelLanes weight = {weights[levels[i]], weights[levels[i + 1]], weights[levels[i + 2]],
+                                   weights[levels[i + 3]]};
+        const PixelLanes from = Store::load4(source + i * size);
+        const PixelLanes to = Store::load4(destination + i * size);
+        const PixelLanes full = PixelLanes(weight == 255u);
+        const PixelLanes none = PixelLanes(weight == 0u);
+        const PixelLanes blended = Pixel::blend(from, to, weight);
+        Store::store4(destination + i * size, (from & full) | (to & none) | (blended & ~(full | none)));
+    }
+}
+
+// The palette format cannot blend: a pixel takes the source where its weight
+// exceeds the ordered 4x4 threshold 32 x ((x | y) & 3). Weights never fall
+// as the grey level rises, so "weight > threshold" is "level >= the first
+// level whose weight exceeds it"; runs start at multiples of 16, so a row
+// has one such level per lane.
+class OrderedPattern {
+public:
+    explicit OrderedPattern(const WipeWeights& weights) {
+        for (int k = 0; k < 4; ++k) {
+            int level = 0;
+            while (level < 256 && weights[uint8_t(level)] <= 32 * k) ++level;
+            firstCopied[k] = level;
+        }
+    }
+
+    // Lanes of a run in row y: the level from which each copies, and which
+    // lanes copy at all (none does when no level passes its threshold).
+    void forRow(int y, Levels& fromLevel, Levels& copies) const {
+        for (int i = 0; i < RUN; ++i) {
+            const int level = firstCopied[(i | y) & 3];
+            fromLevel[i] = uint8_t(level < 256 ? level : 255);
+            copies[i] = level < 256 ? 0xFF : 0;
+        }
+    }
+
+private:
+    int firstCopied[4];
+};
+
+WIPE_INLINE void copyOrderedRun(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
+                                Levels fromLevel, Levels copies) {
+    Levels level, from, to;
+    std::memcpy(&level, levels, sizeof level);
+    std::memcpy(&from, source, sizeof from);
+    std::memcpy(&to, destination, sizeof to);
+    const Levels copy = Levels(level >= fromLevel) & copies;
+    to = (from & copy) | (to & ~copy);
+    std::memcpy(destination, &to, sizeof to);
+}
+
+// The top-left 640x480 of the three locked surfaces.
+struct WipeArea {
+    uint8_t* destination;
+    const uint8_t* source;
+    const uint8_t* mask;
+    size_t destinationPitch, sourcePitch, maskPitch;
+};
+
+template <class Pixel>
+WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
+    constexpr int size = Pixel::Store::bytesPerPixel;
+    const RunClassifier classifier(weights);
+    const OrderedPattern pattern(weights);
+    for (int y = 0; y < WIPE_HEIGHT; ++y) {
+        uint8_t* toRow = area.destination + y * area.destinationPitch;
+        const uint8_t* fromRow = area.source + y * area.sourcePitch;
+        const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        Levels fromLevel{}, copies{};
+        if constexpr (Pixel::orderedWipe) pattern.forRow(y, fromLevel, copies);
+        for (int x = 0; x < WIPE_WIDTH; x += RUN) {
+            switch (classifier.classify(levelRow + x)) {
+            case RunKind::keep: break;
+            case RunKind::copy: std::memcpy(toRow + x * size, fromRow + x * size, RUN * size); break;
+            case RunKind::mixed:
+                if constexpr (Pixel::orderedWipe)
+                    copyOrderedRun(toRow + x, fromRow + x, levelRow + x, fromLevel, copies);
+                else
+                    blendMixedRun<Pixel>(toRow + x * size, fromRow + x * size, levelRow + x, weights);
+                break;
+            }
+        }
+    }
+}
+
+#if KERNELS_HAVE_AVX2_COPIES
+// The same loops compiled for AVX2 machines (wider, fewer instructions for
+// the 32-bit multiplications and conversions); chosen once per call.
+template <class Pixel>
+KERNELS_AVX2 void wipeAreaAvx2(const WipeArea& area, const WipeWeights& weights) {
+    wipeArea<Pixel>(area, weights);
+}
+#endif
+
+template <class Pixel>
+void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights) {
+#if KERNELS_HAVE_AVX2_COPIES
+    if (kernelsMayUseAvx2()) return wipeAreaAvx2<Pixel>(area, weights);
+#endif
+    wipeArea<Pixel>(area, weights);
+}
+
+bool isGreyMask(const SDL_Surface* mask) {
+    return coversArea(mask, WIPE_WIDTH, WIPE_HEIGHT, 1) && mask->format != nullptr &&
+           mask->format->BitsPerPixel == 8;
+}
+
+}  // namespace
+
+template <class Pixel>
+void PixelKernelSet<Pixel>::wipe(Surface& destination, Surface& source, int position,
+                                 Surface& mask, int softness) const {
+    constexpr int size = Pixel::Store::bytesPerPixel;
+    SDL_Surface* to = destination.surface;
+    SDL_Surface* from = source.surface;
+    SDL_Surface* grey = mask.surface;
+    if (!coversArea(to, WIPE_WIDTH, WIPE_HEIGHT, size) ||
+        !coversArea(from, WIPE_WIDTH, WIPE_HEIGHT, size) || !isGreyMask(grey))
+        return;
+
+    const PixelLock destinationLock(to);
+    if (!destinationLock) return;
+    const PixelLock sourceLock(from);
+    if (!sourceLock) return;
+    const PixelLock maskLock(grey);
+    if (!maskLock) return;
+
+    const WipeArea area = {static_cast<uint8_t*>(to->pixels), static_cast<const uint8_t*>(from->pixels),
+                           static_cast<const uint8_t*>(grey->pixels), to->pitch, from->pitch, grey->pitch};
+    wipeAreaOnThisMachine<Pixel>(area, WipeWeights(position, softness));
+}
+
+template void PixelKernelSet<Pixel8>::wipe(Surface&, Surface&, int, Surface&, int) const;
+template void PixelKernelSet<Pixel15>::wipe(Surface&, Surface&, int, Surface&, int) const;
+template void PixelKernelSet<Pixel16>::wipe(Surface&, Surface&, int, Surface&, int) const;
+template void PixelKernelSet<Pixel24>::wipe(Surface&, Surface&, int, Surface&, int) const;
+template void PixelKernelSet<Pixel32>::wipe(Surface&, Surface&, int, Surface&, int) const;
