@@ -40,6 +40,7 @@ void runShow()
             done = true;   // this frame is still drawn and shown
         }
         FrameInput input;
+        MUSIC.advanceWithoutDevice();   // keeps the show moving when no sound card opened
         input.songPosition = MUSIC.songPosition();
         input.patternRow = MUSIC.patternRow();
         input.showFps = keyDown(keys, SDLK_TAB);

@@ -55,33 +55,28 @@ void setMixerVariables(const SDL_AudioSpec& granted, int frequency, bool interpo
     md_reverb = 0;
 }
 
-// Registering the library's loaders and drivers a second time hangs it
-// (libmikmod 3.3.11), so a reopened device reuses the first registration.
+// The library gets its no-sound driver and no other: the software mixer
+// without an output of its own, so audioCallback stays the only consumer of
+// the mixed audio and the library never opens a device beside SDL's. With
+// every driver registered, its own choice (md_device 0) on Debian's libmikmod
+// is its SDL driver, which fails on the device already open here and closes
+// that device on its way out.
+// Registering the library's parts a second time hangs it (libmikmod 3.3.11),
+// so a reopened device reuses the first registration.
 void registerLibraryParts()
 {
     static bool registered = false;
     if (registered)
         return;
     MikMod_RegisterAllLoaders();
-    MikMod_RegisterAllDrivers();
+    MikMod_RegisterDriver(&drv_nos);
     registered = true;
-}
-
-// Only audioCallback may drain the mixer, so the library gets its no-sound
-// driver: the software mixer without an output of its own. Left to choose
-// (md_device 0), it takes the first driver present, which for Debian's
-// libmikmod without a sound server is its SDL driver: that fails on the
-// device already open here, closes the device on its way out, and leaves the
-// library uninitialised.
-UWORD silentDriver()
-{
-    return static_cast<UWORD>(MikMod_DriverFromAlias("nosound"));
 }
 
 void startMixer(int effectVoices)
 {
     registerLibraryParts();
-    md_device = silentDriver();
+    md_device = 0;   // the library's own choice, among one driver
     MikMod_Init(nullptr);
     mixerReady = true;
     MikMod_SetNumVoices(-1, effectVoices);

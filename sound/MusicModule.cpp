@@ -1,5 +1,6 @@
 #include "sound/MusicModule.h"
 #include "sound/AudioDevice.h"
+#include "sound/SilentMixer.h"
 #include "sound/StreamReader.h"
 
 #include "media/Error.h"
@@ -23,6 +24,8 @@ public:
 
 const int maxModuleChannels = 16;
 const int playerVolume = 60;
+
+SilentMixer silentMixer;   // the one software mixer, drained here without a device
 
 [[noreturn]] void throwLoadError(const char* path)
 {
@@ -54,19 +57,31 @@ bool MusicModule::load(const char* path)
     return true;
 }
 
-// A device that could not be opened leaves the player unstarted.
+// A device that could not be opened still gets the player started: the
+// show then runs without sound, its song kept moving by advanceWithoutDevice.
 void MusicModule::start()
 {
     if (!isAudioRunning())
         resumeAudio();
-    if (!isAudioOpen())
+    if (playing)
         return;
-    if (!playing) {
+    {
         AudioLock lock;
         Player_Start(module);
         Player_SetVolume(playerVolume);
     }
+    if (!isAudioOpen())
+        silentMixer.restart(mixerTicks());
     playing = true;
+}
+
+// No device of ours is open, so no callback touches the mixer: the main
+// thread is its only user and needs no lock.
+void MusicModule::advanceWithoutDevice()
+{
+    if (isAudioOpen() || !playing)
+        return;
+    silentMixer.advanceTo(mixerTicks());
 }
 
 // The device is paused first, so no callback mixes while the player stops.

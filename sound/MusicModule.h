@@ -22,6 +22,11 @@ public:
     bool load(const char* path);   // throws Error "Cannot Load Module: '%s' (%s)"
     void start();
     void stop();
+    // Without an open device nothing drains the mixer, so the frame loop
+    // calls this once per frame: it mixes and drops the audio due since the
+    // previous call (or since start), and the song moves on in real time.
+    // Does nothing while the device is open or nothing is playing.
+    void advanceWithoutDevice();
     void unload();
     // Both need a loaded module.
     int songPosition() const;      // order index, sign-extended

@@ -1,5 +1,6 @@
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
+#include "sound/SilentMixer.h"
 
 #include "media/Error.h"
 #include "tests/sound/XmFixture.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +35,28 @@ bool isSilent(const std::vector<uint8_t>& buffer)   // 16-bit signed silence
 {
     return std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; });
 }
+
+// Opens the device for another owner, so openAudio finds it busy.
+bool holdDeviceElsewhere()
+{
+    SDL_AudioSpec busy{};
+    busy.freq = 22050;
+    busy.format = AUDIO_U8;
+    busy.channels = 1;
+    busy.samples = 512;
+    busy.callback = [](void*, Uint8*, int) {};
+    return SDL_OpenAudio(&busy, nullptr) == 0;
+}
+
+uint32_t fakeNow = 0;
+uint32_t fakeTicks() { return fakeNow; }
+
+// Song position and pattern row, sampled once per simulated step.
+using Trace = std::vector<std::pair<int, int>>;
+
+const int traceSteps = 24;
+const int traceStepFrames = 4410;   // 100 ms at 44100 Hz
+const int frameBytes = 4;           // 16-bit stereo
 
 // Mixes until the song reaches position, a bounded number of buffers.
 bool mixUntilPosition(int position)
@@ -79,11 +103,17 @@ protected:
     }
     static void TearDownTestSuite() { SDL_Quit(); }
 
-    void SetUp() override { openAudio(44100, 16, 4096, 4, false); }
+    void SetUp() override
+    {
+        fakeNow = 1000;
+        setMixerClock(fakeTicks);
+        openAudio(44100, 16, 4096, 4, false);
+    }
     void TearDown() override
     {
         MUSIC.unload();
         closeAudio();
+        setMixerClock(nullptr);
     }
 
     // Starts the song, then keeps SDL's own thread away from the mixer so
@@ -104,6 +134,16 @@ TEST_F(MusicPlayer, OpenSetsUpDeviceAndMixer)
     EXPECT_FALSE(isAudioRunning());   // the device opens paused
     // Regression: the library's own SDL driver, left to be chosen, closed the device.
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    // Regression: with every driver registered the library could open a real
+    // device of its own beside SDL's; only the no-sound driver may be there.
+    ASSERT_NE(md_driver, nullptr);
+    EXPECT_STREQ(md_driver->Name, drv_nos.Name);
+    char* drivers = MikMod_InfoDriver();
+    ASSERT_NE(drivers, nullptr);
+    const std::string driverList(drivers);
+    MikMod_free(drivers);
+    EXPECT_EQ(driverList.find('\n'), std::string::npos) << "more than one driver: " << driverList;
+    EXPECT_NE(driverList.find(drv_nos.Version), std::string::npos) << driverList;
 
     // Regression: without the software-mixing flags, setting the voices crashed.
     EXPECT_EQ(md_mode & 0x0fff, DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX);
@@ -134,13 +174,7 @@ TEST_F(MusicPlayer, ReopeningTakesTheNewSettings)
 TEST_F(MusicPlayer, FailedOpenRunsWithoutSound)
 {
     closeAudio();
-    SDL_AudioSpec busy{};   // someone else holds the device
-    busy.freq = 22050;
-    busy.format = AUDIO_U8;
-    busy.channels = 1;
-    busy.samples = 512;
-    busy.callback = [](void*, Uint8*, int) {};
-    ASSERT_EQ(SDL_OpenAudio(&busy, nullptr), 0) << SDL_GetError();
+    ASSERT_TRUE(holdDeviceElsewhere()) << SDL_GetError();
 
     testing::internal::CaptureStderr();
     openAudio(44100, 16, 4096, 4, false);
@@ -154,14 +188,66 @@ TEST_F(MusicPlayer, FailedOpenRunsWithoutSound)
 
     ASSERT_TRUE(MUSIC.load(plainPath));
     MUSIC.start();
-    EXPECT_FALSE(MUSIC.playing);
+    // Regression: the player stayed unstarted and the show froze at position 0.
+    EXPECT_TRUE(MUSIC.playing);
+    EXPECT_TRUE(Player_Active());
+    EXPECT_EQ(MUSIC.module->volume, 60);
     EXPECT_FALSE(isAudioRunning());
-    EXPECT_FALSE(Player_Active());
 
     MUSIC.unload();
     closeAudio();   // must leave the other owner's device alone
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     SDL_CloseAudio();
+}
+
+TEST_F(MusicPlayer, WithoutDeviceTheSongKeepsRealTime)
+{
+    // Reference: the same stretches of time mixed through the device callback.
+    startAndHoldDevice();
+    Trace played;
+    for (int step = 0; step < traceSteps; ++step) {
+        mix(traceStepFrames * frameBytes);
+        played.emplace_back(MUSIC.songPosition(), MUSIC.patternRow());
+    }
+    MUSIC.unload();
+    closeAudio();
+
+    ASSERT_TRUE(holdDeviceElsewhere()) << SDL_GetError();
+    testing::internal::CaptureStderr();
+    openAudio(44100, 16, 4096, 4, false);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(isAudioOpen());
+
+    // Frame times of a 60 Hz display, whose fractions of a mixer frame must
+    // add up, starting just before the tick counter wraps.
+    const uint32_t frameTimesMs[] = {17, 17, 17, 17, 16, 16};   // one 100 ms step
+    fakeNow = 0xffffffffu - 250;
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    MUSIC.start();
+    Trace silent;
+    for (int step = 0; step < traceSteps; ++step) {
+        for (uint32_t frameTime : frameTimesMs) {
+            fakeNow += frameTime;
+            MUSIC.advanceWithoutDevice();
+        }
+        silent.emplace_back(MUSIC.songPosition(), MUSIC.patternRow());
+    }
+    EXPECT_EQ(silent, played);
+    EXPECT_NE(played.front(), played.back()) << "the reference song did not move";
+
+    MUSIC.unload();
+    closeAudio();
+    SDL_CloseAudio();
+}
+
+TEST_F(MusicPlayer, AdvancingWithoutDeviceLeavesAnOpenDeviceAlone)
+{
+    startAndHoldDevice();
+    mix();
+    const std::pair<int, int> before(MUSIC.songPosition(), MUSIC.patternRow());
+    fakeNow += 500;
+    MUSIC.advanceWithoutDevice();   // the callback alone drains an open device's mixer
+    EXPECT_EQ(std::make_pair(MUSIC.songPosition(), MUSIC.patternRow()), before);
 }
 
 TEST_F(MusicPlayer, LoadsFromPlainFileAndArchiveMember)
@@ -259,6 +345,32 @@ TEST_F(MusicPlayer, SecondStartDoesNotRestartTheSong)
     // Regression: starting again re-applied the start volume of 60.
     EXPECT_EQ(MUSIC.module->volume, songVolume);
     EXPECT_TRUE(MUSIC.playing);
+}
+
+TEST_F(MusicPlayer, SixteenBitSamplesOfOddByteLengthLoadAndPlay)
+{
+    // Guard: an odd byte length leaves half a 16-bit sample, reported to have
+    // crashed libmikmod 3.3.11's XM loader; the module must load with the
+    // instrument after it intact, and play.
+    for (int sampleBytes : {1, 33, 1025, 32}) {
+        XmSong odd;
+        odd.instruments = 2;
+        odd.sixteenBitSample = true;
+        odd.sampleBytes = sampleBytes;
+        ASSERT_TRUE(writeFile("odd.xm", XmBuilder::build(odd)));
+
+        ASSERT_TRUE(MUSIC.load("odd.xm")) << sampleBytes;
+        ASSERT_EQ(MUSIC.module->numins, 2) << sampleBytes;
+        ASSERT_EQ(MUSIC.module->numsmp, 2) << sampleBytes;
+        for (int sample = 0; sample < 2; ++sample) {
+            EXPECT_EQ(MUSIC.module->samples[sample].length, static_cast<ULONG>(sampleBytes / 2)) << sampleBytes;
+            EXPECT_TRUE(MUSIC.module->samples[sample].flags & SF_16BITS) << sampleBytes;
+        }
+        MUSIC.start();
+        pauseAudio();
+        EXPECT_TRUE(mixUntilPosition(2)) << sampleBytes;
+        MUSIC.unload();
+    }
 }
 
 TEST_F(MusicPlayer, UnloadTwiceIsHarmless)

@@ -1,9 +1,11 @@
 #pragma once
 // A small but complete FastTracker 2 module (XM 1.04) built in memory, so
-// music tests need no asset: every pattern starts with a note of the one
+// music tests need no asset: every pattern starts with a note of the first
 // instrument on the first channel, whose single sample is a looped 8-bit
 // square wave; every pattern but the first also sets the global volume on
-// the second channel. Needs at least two channels.
+// the second channel. Needs at least two channels. The sample may instead be
+// 16-bit, and its stored length (in bytes) may be set freely, odd included,
+// so loaders can be fed headers that disagree with their data.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ struct XmSong {
     int ticksPerRow = 3;                      // FT2 "speed"
     int beatsPerMinute = 255;                 // FT2 "tempo"; a tick lasts 2.5 / bpm s
     int laterGlobalVolume = 16;               // 0..64, set by every pattern but the first
+    int instruments = 1;                      // all alike; notes play the first
+    bool sixteenBitSample = false;
+    int sampleBytes = 32;                     // stored sample length, loop length and data size
 };
 
 class XmBuilder {
@@ -28,7 +33,8 @@ public:
         xm.header(song);
         for (int pattern = 0; pattern < song.patterns; ++pattern)
             xm.pattern(song, pattern > 0);
-        xm.instrument();
+        for (int instrument = 0; instrument < song.instruments; ++instrument)
+            xm.instrument(song);
         return xm.bytes;
     }
 
@@ -37,7 +43,6 @@ private:
     static constexpr int headerSize = 20 + orderTableSize;   // counted from its own size field
     static constexpr int instrumentHeaderSize = 263;
     static constexpr int sampleHeaderSize = 40;
-    static constexpr int sampleLength = 32;
     static constexpr uint8_t noteC4 = 49;
     static constexpr uint8_t emptyNote = 0x80;               // packed: no field follows
     static constexpr uint8_t noteAndInstrument = 0x83;
@@ -69,7 +74,7 @@ private:
         u16(song.restartPosition);
         u16(song.channels);
         u16(song.patterns);
-        u16(1);                    // instruments
+        u16(song.instruments);
         u16(1);                    // linear frequency table
         u16(song.ticksPerRow);
         u16(song.beatsPerMinute);
@@ -102,7 +107,7 @@ private:
             u8(byte);
     }
 
-    void instrument()
+    void instrument(const XmSong& song)
     {
         const size_t start = bytes.size();
         u32(instrumentHeaderSize);
@@ -117,27 +122,51 @@ private:
         zeros(4);                  // no vibrato
         u16(0);                    // fade-out
         zeros(instrumentHeaderSize - (bytes.size() - start));
-        sample();
+        sample(song);
     }
 
-    void sample()
+    void sample(const XmSong& song)
     {
-        u32(sampleLength);
+        const int forwardLoop = 1;
+        const int sixteenBits = 0x10;
+        u32(static_cast<uint32_t>(song.sampleBytes));
         u32(0);                    // loop start
-        u32(sampleLength);         // loop length
+        u32(static_cast<uint32_t>(song.sampleBytes));   // loop length
         u8(64);                    // volume
         u8(0);                     // finetune
-        u8(1);                     // forward loop, 8-bit
+        u8(forwardLoop | (song.sixteenBitSample ? sixteenBits : 0));
         u8(128);                   // panning
         u8(0);                     // relative note
         u8(0);                     // reserved
         text("square", 22);
-        // Stored as differences between successive sample values.
+        if (song.sixteenBitSample)
+            squareWave16(song.sampleBytes);
+        else
+            squareWave8(song.sampleBytes);
+    }
+
+    // Both widths are stored as differences between successive values; a
+    // 16-bit sample of odd size ends in a lone low byte.
+    void squareWave8(int count)
+    {
         int8_t previous = 0;
-        for (int i = 0; i < sampleLength; ++i) {
-            const int8_t value = i < sampleLength / 2 ? 96 : -96;
+        for (int i = 0; i < count; ++i) {
+            const int8_t value = i < count / 2 ? 96 : -96;
             u8(value - previous);
             previous = value;
         }
+    }
+
+    void squareWave16(int byteCount)
+    {
+        const int count = byteCount / 2;
+        int16_t previous = 0;
+        for (int i = 0; i < count; ++i) {
+            const int16_t value = i < count / 2 ? 24000 : -24000;
+            u16(static_cast<int16_t>(value - previous));
+            previous = value;
+        }
+        if (byteCount % 2)
+            u8(0);
     }
 };
