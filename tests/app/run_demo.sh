@@ -73,12 +73,15 @@ cat >"$dir/session.sh" <<'SESSION'
 SDL_AUDIODRIVER=dummy "$1" >stdout.txt 2>stderr.txt &
 pid=$!
 xdotool search --sync --name "Ostrel does it better" >/dev/null
-sleep 6
-xdotool key Escape
-sleep 0.5
-xdotool key Escape
+sleep 3
+# The loop reads the key state once per frame and loading may still be
+# running on a busy machine, so hold Escape for a few frames, again and
+# again, until the demo has gone (at most a minute).
 i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do sleep 0.5; i=$((i + 1)); done
+while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do
+    xdotool keydown Escape; sleep 0.2; xdotool keyup Escape; sleep 0.8
+    i=$((i + 1))
+done
 if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "demo did not stop on Escape" >&2; exit 90; fi
 wait $pid
 echo $? >exit-code.txt
