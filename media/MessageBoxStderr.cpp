@@ -1,25 +1,10 @@
 // Hosts without a native message box: the box becomes one line on standard
 // error, "CAPTION: TEXT".
-#include "media/MessageBox.h"
+#include "media/PlatformMessageBox.h"
 
 #include <cstdio>
 
-namespace {
-
-MessageBoxHook activeHook = nullptr;
-
-}  // namespace
-
-void setMessageBoxHook(MessageBoxHook hook)
+void showPlatformMessageBox(const char* caption, const char* text)
 {
-    activeHook = hook;
-}
-
-void showMessageBox(const char* caption, const char* text)
-{
-    if (activeHook != nullptr) {
-        activeHook(caption, text);
-        return;
-    }
-    fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    fprintf(stderr, "%s: %s\n", caption, text);
 }
