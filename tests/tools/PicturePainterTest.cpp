@@ -85,8 +85,8 @@ const Requirement REQUIREMENTS[] = {
     {"fond02.tga", 640, 640, 480, 480, "alpha"},
     {"fond03.tga", 640, 640, 480, 480, "alpha"},
     {"fond04.tga", 640, 640, 480, 480, "alpha"},
-    {"ostrel.tga", 1, 640, 1, 480, "alpha"},
-    {"yulemark.tga", 1, 640, 1, 480, "alpha"},
+    {"ostrel.tga", 640, 640, 480, 480, "alpha"},
+    {"yulemark.tga", 640, 640, 480, 480, "alpha"},
     {"littleyulemark.tga", 1, 640, 1, 480, "alpha"},
     {"color.tga", 512, 65535, 1, 65535, "colour"},
     {"logo.tga", 128, 128, 480, 480, "colour"},
@@ -156,7 +156,7 @@ TEST_F(PicturePainterTest, OpaquePicturesAreOpaqueAndLayersHaveRealAlpha) {
 }
 
 // The members' names are drawn centred at rows 230 to 264 over the sliding
-// foreground and the title's fly-in: neither may cover that band.
+// foreground: it may not cover that band.
 TEST_F(PicturePainterTest, NamesBandStaysOpen) {
     const RgbaImage& foreground = picture("fond04.tga").image;
     for (int y = 200; y <= 280; ++y) {
@@ -164,12 +164,57 @@ TEST_F(PicturePainterTest, NamesBandStaysOpen) {
             ASSERT_LT(foreground.at(x, y).a, 64) << "fond04 at " << x << "," << y;
         }
     }
+}
+
+// The blur writes only the picture's own rows into its 640x480 frames; rows
+// it does not cover stay opaque black. Caught: a 640x200 title blacked out
+// the lower part of the screen while it flew in.
+TEST_F(PicturePainterTest, BlurredPicturesCoverWholeFrames) {
+    for (const char* name : {"yulemark.tga", "ostrel.tga", "xmasmum.tga"}) {
+        SCOPED_TRACE(name);
+        const DecodedTga& tga = picture(name);
+        ASSERT_TRUE(tga.ok) << tga.error;
+        EXPECT_EQ(tga.width, 640);
+        EXPECT_EQ(tga.height, 480);
+        EXPECT_EQ(tga.depth, 32);
+        EXPECT_EQ(tga.descriptor & 0x0F, 8) << "no alpha bits declared";
+    }
+}
+
+// The blur averages colour and alpha separately, so clear pixels lend their
+// colour to the blurred edges. Caught: black clear pixels turned the blurred
+// logos into a dark grey smear.
+TEST_F(PicturePainterTest, ClearPixelsOfBlurredPicturesCarryALightColour) {
+    for (const char* name : {"yulemark.tga", "ostrel.tga", "xmasmum.tga"}) {
+        SCOPED_TRACE(name);
+        size_t clear = 0;
+        for (const Rgba& p : picture(name).image.pixels) {
+            if (p.a == 0) {
+                ASSERT_GE(std::max({p.r, p.g, p.b}), 192);
+                ++clear;
+            }
+        }
+        EXPECT_GT(clear, 0u);
+    }
+}
+
+// The title sits in the top part of the screen and leaves the names' band
+// (rows 230 to 264) and everything below it see-through.
+TEST_F(PicturePainterTest, TitleIsTransparentFromRowTwoHundredDown) {
     const RgbaImage& title = picture("yulemark.tga").image;
-    for (int y = 200; y < title.height; ++y) {
+    ASSERT_EQ(title.height, 480);
+    size_t opaqueAbove = 0;
+    for (int y = 0; y < title.height; ++y) {
         for (int x = 0; x < title.width; ++x) {
-            ASSERT_EQ(title.at(x, y).a, 0) << "yulemark at " << x << "," << y;
+            uint8_t a = title.at(x, y).a;
+            if (y >= 200) {
+                ASSERT_EQ(a, 0) << "yulemark at " << x << "," << y;
+            } else if (a == 255) {
+                ++opaqueAbove;
+            }
         }
     }
+    EXPECT_GT(opaqueAbove, 20000u) << "no title above row 200";
 }
 
 TEST_F(PicturePainterTest, FontCellsAreKeyedExactlyAndInkStaysInTheDrawnPart) {
@@ -199,6 +244,63 @@ TEST_F(PicturePainterTest, FontCellsAreKeyedExactlyAndInkStaysInTheDrawnPart) {
         } else {
             EXPECT_GT(inkPixels, 10);
         }
+    }
+}
+
+// Ink extent of one font cell within the rows the cut keeps.
+struct CellInk {
+    int left = CELL, right = -1, top = KEPT_ROWS, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+CellInk inkOf(const RgbaImage& font, char c) {
+    CellInk ink;
+    int cellLeft = (c - 32) * CELL;
+    for (int y = 0; y < KEPT_ROWS; ++y) {
+        for (int column = 0; column < CELL; ++column) {
+            if (!isMagenta(font.at(cellLeft + column, y))) {
+                ink.left = std::min(ink.left, column);
+                ink.right = std::max(ink.right, column);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+// Longest run of bright fill (neither key nor outline) along one row of a cell.
+int widestFillRun(const RgbaImage& font, char c, int y) {
+    int best = 0, run = 0;
+    for (int column = 0; column < CELL; ++column) {
+        const Rgba& p = font.at((c - 32) * CELL + column, y);
+        run = isMagenta(p) || isDark(p) ? 0 : run + 1;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+// Glyphs are drawn 26 pixels apart and half transparent in the scroller.
+// Caught: letters 18 to 20 pixels wide that left wide gaps between them.
+TEST_F(PicturePainterTest, LettersAreWideTallAndHeavy) {
+    const RgbaImage& font = picture("font.tga").image;
+    ASSERT_EQ(font.width, 96 * CELL);
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (c == 'I' || c == 'J') {
+            continue;   // a single stem has no width to fill
+        }
+        CellInk ink = inkOf(font, c);
+        EXPECT_GE(ink.width(), 22) << c;
+        EXPECT_GE(ink.height(), 24) << c;
+        EXPECT_LE(ink.height(), 30) << c;
+    }
+    for (char c : std::string("acemnosuvwxz")) {
+        EXPECT_GE(inkOf(font, c).width(), 22) << c;
+    }
+    for (char c : std::string("Il")) {
+        CellInk ink = inkOf(font, c);
+        EXPECT_GE(widestFillRun(font, c, (ink.top + ink.bottom) / 2), 5) << c << ": stem too thin";
     }
 }
 

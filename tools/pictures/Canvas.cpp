@@ -5,18 +5,12 @@
 Canvas::Canvas(int width, int height)
     : w(width), h(height),
       surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr(cairo_create(surface)) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-}
-
-Canvas::~Canvas() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+      cr(cairo_create(surface.get())) {
+    FontOptionsHandle options(cairo_font_options_create());
+    cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr.get(), options.get());
 }
 
 namespace {
@@ -29,10 +23,10 @@ uint8_t unpremultiply(uint32_t channel, uint32_t alpha) {
 } // namespace
 
 RgbaImage Canvas::image() const {
-    cairo_surface_flush(surface);
+    cairo_surface_flush(surface.get());
     RgbaImage result(w, h);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint32_t word;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "tools/pictures/CairoHandles.h"
 #include "tools/pictures/Image.h"
 
 // A Cairo ARGB32 drawing surface with its context, cleared to transparent.
@@ -10,11 +11,10 @@
 class Canvas {
 public:
     Canvas(int width, int height);
-    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    cairo_t* context() const { return cr; }
+    cairo_t* context() const { return cr.get(); }
     int width() const { return w; }
     int height() const { return h; }
 
@@ -24,6 +24,6 @@ public:
 private:
     int w;
     int h;
-    cairo_surface_t* surface;
-    cairo_t* cr;
+    SurfaceHandle surface;   // declared first: the context refers to it
+    ContextHandle cr;
 };

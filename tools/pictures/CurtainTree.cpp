@@ -27,11 +27,11 @@ void bauble(cairo_t* cr, double x, double y, double radius, const Colour& c) {
     setColour(cr, EDGE);
     cairo_arc(cr, x, y, radius + 1.5, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_t* shine = cairo_pattern_create_radial(x - radius * 0.35, y - radius * 0.35, radius * 0.1, x, y, radius);
+    Pattern shine = radialGradient(x - radius * 0.35, y - radius * 0.35, radius * 0.1, x, y, radius);
     addStop(shine, 0.0, mix(c, hexColour(0xffffff), 0.75));
     addStop(shine, 0.35, c);
     addStop(shine, 1.0, mix(c, night::deepestBlue, 0.45));
-    cairo_set_source(cr, shine);
+    cairo_set_source(cr, shine.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
     setColour(cr, hexColour(0xd9b25a));

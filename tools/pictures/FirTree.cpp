@@ -88,13 +88,12 @@ void drawFirTree(cairo_t* cr, double x, double baseY, double height, const FirSt
     double halfBase = tiers.back().halfWidth;
     for (auto tier = tiers.rbegin(); tier != tiers.rend(); ++tier) {
         tierPath(cr, x, *tier);
-        cairo_pattern_t* body = cairo_pattern_create_linear(x - halfBase, 0, x + halfBase, 0);
+        Pattern body = linearGradient(x - halfBase, 0, x + halfBase, 0);
         addStop(body, 0.0, style.shade);
         addStop(body, 0.55, mix(style.shade, style.lit, 0.6));
         addStop(body, 1.0, style.lit);
-        cairo_set_source(cr, body);
+        cairo_set_source(cr, body.get());
         cairo_fill(cr);
-        cairo_pattern_destroy(body);
     }
     if (style.snowDepth <= 0) {
         return;

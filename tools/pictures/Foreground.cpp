@@ -18,14 +18,13 @@ double bankTop(double x) {
 }
 
 void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+    Pattern g = radialGradient(x, y, 0, x, y, radius);
     addStop(g, 0.0, c, alpha);
     addStop(g, 0.4, c, alpha * 0.35);
     addStop(g, 1.0, c, 0);
-    cairo_set_source(cr, g);
+    cairo_set_source(cr, g.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 void snowBank(cairo_t* cr, DeterministicRandom& rng) {
@@ -35,18 +34,17 @@ void snowBank(cairo_t* cr, DeterministicRandom& rng) {
     }
     cairo_line_to(cr, 640, 480);
     cairo_close_path(cr);
-    cairo_path_t* bank = cairo_copy_path(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 320, 0, 480);
+    CopiedPath bank = copyPath(cr);
+    Pattern fill = linearGradient(0, 320, 0, 480);
     addStop(fill, 0.0, hexColour(0xf2f6ff));
     addStop(fill, 0.5, hexColour(0xc9d6f2));
     addStop(fill, 1.0, hexColour(0x8da4d2));
-    cairo_set_source(cr, fill);
+    cairo_set_source(cr, fill.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(fill);
 
     // Drifts: long soft blue shadows shaped by the wind.
     cairo_save(cr);
-    cairo_append_path(cr, bank);
+    cairo_append_path(cr, bank.get());
     cairo_clip(cr);
     for (int i = 0; i < 9; ++i) {
         double x = rng.range(0, 640);
@@ -66,7 +64,6 @@ void snowBank(cairo_t* cr, DeterministicRandom& rng) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    cairo_path_destroy(bank);
 
     cairo_move_to(cr, 0, bankTop(0));
     for (int x = 4; x <= 640; x += 4) {

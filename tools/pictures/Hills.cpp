@@ -24,12 +24,11 @@ void ridgePath(cairo_t* cr, const Ridge& ridge) {
 
 void fillRidge(cairo_t* cr, const Ridge& ridge, double top, const Colour& upper, const Colour& lower, double alpha) {
     ridgePath(cr, ridge);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, top, 0, 480);
+    Pattern fill = linearGradient(0, top, 0, 480);
     addStop(fill, 0.0, upper, alpha);
     addStop(fill, 1.0, lower, alpha);
-    cairo_set_source(cr, fill);
+    cairo_set_source(cr, fill.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(fill);
 }
 
 void strokeRidgeTop(cairo_t* cr, const Ridge& ridge, const Colour& c, double alpha, double width) {
@@ -43,24 +42,22 @@ void strokeRidgeTop(cairo_t* cr, const Ridge& ridge, const Colour& c, double alp
 }
 
 void mistBand(cairo_t* cr, double top, double bottom, double alpha) {
-    cairo_pattern_t* mist = cairo_pattern_create_linear(0, top, 0, bottom);
+    Pattern mist = linearGradient(0, top, 0, bottom);
     addStop(mist, 0.0, night::snow, 0);
     addStop(mist, 0.55, night::snow, alpha);
     addStop(mist, 1.0, night::snow, 0);
-    cairo_set_source(cr, mist);
+    cairo_set_source(cr, mist.get());
     cairo_rectangle(cr, 0, top, 640, bottom - top);
     cairo_fill(cr);
-    cairo_pattern_destroy(mist);
 }
 
 void softGlow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+    Pattern glow = radialGradient(x, y, 0, x, y, radius);
     addStop(glow, 0.0, c, alpha);
     addStop(glow, 1.0, c, 0);
-    cairo_set_source(cr, glow);
+    cairo_set_source(cr, glow.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(glow);
 }
 
 // Hollows in the snow, so the slope has form under the moon.
@@ -104,13 +101,12 @@ void cottage(cairo_t* cr, double x, double groundY, double width, DeterministicR
     cairo_rectangle(cr, x + width * 0.68, top - roofHeight * 0.75, width * 0.12, roofHeight * 0.6);
     cairo_fill(cr);
 
-    cairo_pattern_t* wall = cairo_pattern_create_linear(x, 0, x + width, 0);
+    Pattern wall = linearGradient(x, 0, x + width, 0);
     addStop(wall, 0.0, hexColour(0x2a1c1a));
     addStop(wall, 1.0, hexColour(0x4a3226));
-    cairo_set_source(cr, wall);
+    cairo_set_source(cr, wall.get());
     cairo_rectangle(cr, x, top, width, wallHeight + 2);
     cairo_fill(cr);
-    cairo_pattern_destroy(wall);
 
     // Snow-laden roof with an overhang.
     cairo_move_to(cr, x - width * 0.12, top + 2);
@@ -118,12 +114,11 @@ void cottage(cairo_t* cr, double x, double groundY, double width, DeterministicR
     cairo_line_to(cr, x + width * 1.12, top + 2);
     cairo_curve_to(cr, x + width * 0.9, top + 6, x + width * 0.1, top + 6, x - width * 0.12, top + 2);
     cairo_close_path(cr);
-    cairo_pattern_t* roof = cairo_pattern_create_linear(x, 0, x + width, 0);
+    Pattern roof = linearGradient(x, 0, x + width, 0);
     addStop(roof, 0.0, hexColour(0xaebee0));
     addStop(roof, 1.0, night::snow);
-    cairo_set_source(cr, roof);
+    cairo_set_source(cr, roof.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(roof);
 
     double pane = width * 0.16;
     for (int i = 0; i < 2; ++i) {

@@ -37,14 +37,14 @@ void fitLetteringWidth(cairo_t* cr, Lettering& style, double width) {
 
 InkBox paintLettering(cairo_t* cr, const Lettering& style) {
     InkBox box = letteringPath(cr, style);
-    cairo_path_t* path = cairo_copy_path(cr);
+    CopiedPath path = copyPath(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
 
     if (style.shadowOffset > 0) {
         cairo_save(cr);
         cairo_translate(cr, style.shadowOffset * 0.6, style.shadowOffset);
         cairo_new_path(cr);
-        cairo_append_path(cr, path);
+        cairo_append_path(cr, path.get());
         setColour(cr, style.outline, style.shadowAlpha);
         cairo_set_line_width(cr, (style.outlineWidth + style.trimWidth) * 2);
         cairo_stroke_preserve(cr);
@@ -53,7 +53,7 @@ InkBox paintLettering(cairo_t* cr, const Lettering& style) {
     }
 
     cairo_new_path(cr);
-    cairo_append_path(cr, path);
+    cairo_append_path(cr, path.get());
     setColour(cr, style.outline);
     cairo_set_line_width(cr, (style.outlineWidth + style.trimWidth) * 2);
     cairo_stroke_preserve(cr);
@@ -63,14 +63,12 @@ InkBox paintLettering(cairo_t* cr, const Lettering& style) {
         cairo_stroke_preserve(cr);
     }
 
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, box.top, 0, box.bottom);
+    Pattern gradient = linearGradient(0, box.top, 0, box.bottom);
     addStop(gradient, 0.0, style.top);
     addStop(gradient, 0.5, style.middle);
     addStop(gradient, 1.0, style.bottom);
-    cairo_set_source(cr, gradient);
+    cairo_set_source(cr, gradient.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
 
-    cairo_path_destroy(path);
     return box;
 }

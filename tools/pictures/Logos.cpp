@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tools/pictures/Canvas.h"
+#include "tools/pictures/ClearColour.h"
 #include "tools/pictures/DeterministicRandom.h"
 #include "tools/pictures/Lettering.h"
 #include "tools/pictures/NightPalette.h"
@@ -13,43 +14,39 @@ namespace {
 // letter that the same letter, lowered by `depth`, does not cover.
 void snowOnLetters(cairo_t* cr, const Lettering& style, double depth) {
     letteringPath(cr, style);
-    cairo_path_t* letters = cairo_copy_path(cr);
+    CopiedPath letters = copyPath(cr);
 
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_append_path(cr, letters);
+    cairo_append_path(cr, letters.get());
     cairo_clip(cr);
 
     cairo_new_path(cr);
     cairo_rectangle(cr, -10, -10, 1000, 1000);
     cairo_translate(cr, 0, depth);
-    cairo_append_path(cr, letters);
+    cairo_append_path(cr, letters.get());
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_path_t* snowRegion = cairo_copy_path(cr);
     setColour(cr, hexColour(0x6b82b8), 0.55);
     cairo_fill(cr);
 
     cairo_translate(cr, 0, -2.5);
     cairo_new_path(cr);
     cairo_rectangle(cr, -10, -10, 1000, 1000);
-    cairo_append_path(cr, letters);
-    cairo_pattern_t* snow = cairo_pattern_create_linear(0, style.baselineY - 200, 0, style.baselineY);
+    cairo_append_path(cr, letters.get());
+    Pattern snow = linearGradient(0, style.baselineY - 200, 0, style.baselineY);
     addStop(snow, 0.0, hexColour(0xffffff));
     addStop(snow, 1.0, night::snow);
-    cairo_set_source(cr, snow);
+    cairo_set_source(cr, snow.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(snow);
-    cairo_path_destroy(snowRegion);
     cairo_restore(cr);
-    cairo_path_destroy(letters);
 }
 
 void twinkle(cairo_t* cr, double x, double y, double size, double alpha) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, size);
+    Pattern glow = radialGradient(x, y, 0, x, y, size);
     addStop(glow, 0.0, hexColour(0xffffff), alpha);
     addStop(glow, 0.3, night::snow, alpha * 0.4);
     addStop(glow, 1.0, night::snow, 0);
-    cairo_set_source(cr, glow);
+    cairo_set_source(cr, glow.get());
     cairo_arc(cr, x, y, size, 0, 6.2832);
     cairo_fill(cr);
     setColour(cr, hexColour(0xffffff), alpha);
@@ -101,17 +98,21 @@ RgbaImage paintGroupLogo() {
     twinkle(cr, box.left + 120, box.top - 18, 7, 0.9);
     twinkle(cr, box.right - 150, box.top - 30, 5, 0.8);
     twinkle(cr, box.right - 40, box.top + 10, 6, 0.85);
-    return canvas.image();
+    return withClearColour(canvas.image(), toRgba(hexColour(0xffd874)));   // the letters' gold
 }
 
+// The title is blurred into full-screen frames and drawn over the opening:
+// the picture is a whole screen so that every row of a frame comes from it,
+// and everything below the top third stays fully transparent because the
+// members' names pass through rows 230 to 264.
 RgbaImage paintTitleLogo() {
-    Canvas canvas(640, 200);
+    Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
 
     Lettering title;
     title.text = "YULEMARK";
     title.size = 100;
-    title.scaleY = 1.15;
+    title.scaleY = 1.05;
     title.centreX = 320;
     title.outlineWidth = 4;
     title.trimWidth = 2.5;
@@ -120,11 +121,11 @@ RgbaImage paintTitleLogo() {
     title.bottom = hexColour(0x9cbcf4);
     title.shadowOffset = 6;
     fitLetteringWidth(cr, title, 580);
-    title.baselineY = 150;
+    title.baselineY = 118;
     InkBox box = paintLettering(cr, title);
 
     // A red ribbon line under the name, tied with holly at both ends.
-    double ribbonY = box.bottom + 18;
+    double ribbonY = box.bottom + 17;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColour(cr, night::outline);
     cairo_set_line_width(cr, 9);
@@ -140,11 +141,11 @@ RgbaImage paintTitleLogo() {
     drawHolly(cr, box.right - 30, ribbonY, 0.95, 2.9);
     drawStar(cr, 320, ribbonY, 11, true);
 
-    twinkle(cr, box.left + 60, box.top - 14, 6, 0.9);
-    twinkle(cr, 300, box.top - 22, 4.5, 0.8);
-    twinkle(cr, box.right - 90, box.top - 10, 7, 0.9);
-    drawStar(cr, box.right + 4, box.top - 10, 13, true);
-    return canvas.image();
+    twinkle(cr, box.left + 60, box.top - 12, 6, 0.9);
+    twinkle(cr, 300, box.top - 14, 4.5, 0.8);
+    twinkle(cr, box.right - 90, box.top - 9, 7, 0.9);
+    drawStar(cr, box.right + 4, box.top - 4, 13, true);
+    return withClearColour(canvas.image(), toRgba(night::snow));
 }
 
 RgbaImage paintSmallTitle() {

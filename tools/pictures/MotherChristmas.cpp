@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include "tools/pictures/CairoHandles.h"
 #include "tools/pictures/Canvas.h"
+#include "tools/pictures/ClearColour.h"
 #include "tools/pictures/NightPalette.h"
 #include "tools/pictures/Ornaments.h"
 #include "tools/pictures/Pictures.h"
@@ -21,31 +23,30 @@ const Colour SKIN = hexColour(0xf6d2ae);
 const Colour COAT_LIGHT = hexColour(0xe8283e);
 const Colour COAT_DARK = hexColour(0x8c0a20);
 
-void outlineAndFill(cairo_t* cr, cairo_pattern_t* fill, double outlineWidth = 3) {
+void outlineAndFill(cairo_t* cr, const Pattern& fill, double outlineWidth = 3) {
     setColour(cr, INK);
     cairo_set_line_width(cr, outlineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
-    cairo_set_source(cr, fill);
+    cairo_set_source(cr, fill.get());
     cairo_fill(cr);
 }
 
 void outlineAndFill(cairo_t* cr, const Colour& colour, double outlineWidth = 3) {
-    cairo_pattern_t* solid = cairo_pattern_create_rgb(colour.r, colour.g, colour.b);
+    Pattern solid(cairo_pattern_create_rgb(colour.r, colour.g, colour.b));
     outlineAndFill(cr, solid, outlineWidth);
-    cairo_pattern_destroy(solid);
 }
 
-cairo_pattern_t* sideLit(double left, double right, const Colour& shade, const Colour& lit) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(left, 0, right, 0);
+Pattern sideLit(double left, double right, const Colour& shade, const Colour& lit) {
+    Pattern p = linearGradient(left, 0, right, 0);
     addStop(p, 0.0, shade);
     addStop(p, 0.65, lit);
     addStop(p, 1.0, mix(lit, shade, 0.3));
     return p;
 }
 
-cairo_pattern_t* furPattern(double top, double bottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+Pattern furPattern(double top, double bottom) {
+    Pattern p = linearGradient(0, top, 0, bottom);
     addStop(p, 0.0, FUR);
     addStop(p, 1.0, FUR_SHADE);
     return p;
@@ -67,22 +68,20 @@ void furBand(cairo_t* cr, double left, double right, double top, double height) 
         cairo_curve_to(cr, x - step * 0.1, top + height + 3, x - step * 0.9, top + height + 3, x - step, top + height);
     }
     cairo_close_path(cr);
-    cairo_pattern_t* fur = furPattern(top, top + height);
+    Pattern fur = furPattern(top, top + height);
     outlineAndFill(cr, fur, 2.5);
-    cairo_pattern_destroy(fur);
 }
 
 void shadowOnSnow(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, CX, 458);
     cairo_scale(cr, 3.2, 0.6);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(0, 0, 0, 0, 0, 19);
+    Pattern shade = radialGradient(0, 0, 0, 0, 0, 19);
     addStop(shade, 0.0, night::deepestBlue, 0.45);
     addStop(shade, 1.0, night::deepestBlue, 0);
-    cairo_set_source(cr, shade);
+    cairo_set_source(cr, shade.get());
     cairo_arc(cr, 0, 0, 19, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_restore(cr);
 }
 
@@ -107,9 +106,8 @@ void coat(cairo_t* cr) {
     cairo_curve_to(cr, CX - 20, 447, CX + 20, 447, CX + 60, 440);
     cairo_curve_to(cr, CX + 66, 360, CX + 70, 220, CX + 34, 182);
     cairo_close_path(cr);
-    cairo_pattern_t* red = sideLit(CX - 62, CX + 62, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 62, CX + 62, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
-    cairo_pattern_destroy(red);
 
     // Fur down the front to the belt.
     cairo_new_path(cr);
@@ -118,9 +116,8 @@ void coat(cairo_t* cr) {
     cairo_line_to(cr, CX + 9, 322);
     cairo_line_to(cr, CX - 9, 322);
     cairo_close_path(cr);
-    cairo_pattern_t* fur = furPattern(186, 322);
+    Pattern fur = furPattern(186, 322);
     outlineAndFill(cr, fur, 2.5);
-    cairo_pattern_destroy(fur);
 
     furBand(cr, CX - 60, CX + 60, 426, 20);
 }
@@ -138,12 +135,11 @@ void apron(cairo_t* cr) {
         cairo_curve_to(cr, x0 - 2, 410, x1 + 2, 410, x1, 402);
     }
     cairo_close_path(cr);
-    cairo_pattern_t* cloth = cairo_pattern_create_linear(CX - 44, 0, CX + 44, 0);
+    Pattern cloth = linearGradient(CX - 44, 0, CX + 44, 0);
     addStop(cloth, 0.0, hexColour(0xd8d2c8));
     addStop(cloth, 0.6, hexColour(0xfff8ea));
     addStop(cloth, 1.0, hexColour(0xe6e0d4));
     outlineAndFill(cr, cloth, 2.5);
-    cairo_pattern_destroy(cloth);
     drawHolly(cr, CX + 2, 372, 0.62, 0.2);
 }
 
@@ -170,9 +166,8 @@ void sleeve(cairo_t* cr, double side) {
     cairo_line_to(cr, CX + side * 16, 276);
     cairo_curve_to(cr, CX + side * 36, 254, CX + side * 36, 222, CX + side * 20, 204);
     cairo_close_path(cr);
-    cairo_pattern_t* red = sideLit(CX - 64, CX + 64, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 64, CX + 64, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
-    cairo_pattern_destroy(red);
 }
 
 void cuffAndHand(cairo_t* cr, double side) {
@@ -186,9 +181,8 @@ void cuffAndHand(cairo_t* cr, double side) {
     cairo_scale(cr, 1.0, 0.55);
     cairo_arc(cr, 0, 0, 15, 0, 2 * PI);
     cairo_restore(cr);
-    cairo_pattern_t* fur = furPattern(274, 290);
+    Pattern fur = furPattern(274, 290);
     outlineAndFill(cr, fur, 2.5);
-    cairo_pattern_destroy(fur);
 }
 
 void present(cairo_t* cr) {
@@ -226,20 +220,18 @@ void head(cairo_t* cr) {
     }
     cairo_new_path(cr);
     cairo_arc(cr, CX, 142, 30, 0, 2 * PI);
-    cairo_pattern_t* face = cairo_pattern_create_radial(CX + 8, 134, 5, CX, 142, 32);
+    Pattern face = radialGradient(CX + 8, 134, 5, CX, 142, 32);
     addStop(face, 0.0, hexColour(0xffe6cc));
     addStop(face, 1.0, SKIN);
     outlineAndFill(cr, face, 2.5);
-    cairo_pattern_destroy(face);
 
     for (double side : {-1.0, 1.0}) {
-        cairo_pattern_t* blush = cairo_pattern_create_radial(CX + side * 17, 153, 0, CX + side * 17, 153, 9);
+        Pattern blush = radialGradient(CX + side * 17, 153, 0, CX + side * 17, 153, 9);
         addStop(blush, 0.0, hexColour(0xff6a84), 0.75);
         addStop(blush, 1.0, hexColour(0xff6a84), 0);
-        cairo_set_source(cr, blush);
+        cairo_set_source(cr, blush.get());
         cairo_arc(cr, CX + side * 17, 153, 9, 0, 2 * PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(blush);
         // Smiling eyes behind round gold spectacles.
         setColour(cr, INK);
         cairo_set_line_width(cr, 2.2);
@@ -276,17 +268,15 @@ void hat(cairo_t* cr) {
     cairo_curve_to(cr, CX - 26, 80, CX + 10, 62, CX + 46, 70);
     cairo_curve_to(cr, CX + 40, 84, CX + 32, 100, CX + 30, 116);
     cairo_close_path(cr);
-    cairo_pattern_t* red = sideLit(CX - 30, CX + 46, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 30, CX + 46, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
-    cairo_pattern_destroy(red);
     furBand(cr, CX - 36, CX + 36, 106, 16);
     cairo_new_path(cr);
     cairo_arc(cr, CX + 49, 72, 11, 0, 2 * PI);
-    cairo_pattern_t* pompom = cairo_pattern_create_radial(CX + 46, 68, 1, CX + 49, 72, 11);
+    Pattern pompom = radialGradient(CX + 46, 68, 1, CX + 49, 72, 11);
     addStop(pompom, 0.0, hexColour(0xffffff));
     addStop(pompom, 1.0, FUR_SHADE);
     outlineAndFill(cr, pompom, 2.5);
-    cairo_pattern_destroy(pompom);
 }
 
 } // namespace
@@ -309,5 +299,5 @@ RgbaImage paintMotherChristmas() {
     cuffAndHand(cr, 1);
     head(cr);
     hat(cr);
-    return canvas.image();
+    return withClearColour(canvas.image(), toRgba(hexColour(0xf0c8c8)));   // a pale coat red
 }

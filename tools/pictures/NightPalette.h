@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "tools/pictures/CairoHandles.h"
 #include "tools/pictures/Image.h"
 
 // The colours of the winter night every picture shares, as Cairo components 0-1.
@@ -32,8 +33,8 @@ inline void setColour(cairo_t* cr, const Colour& c, double alpha = 1.0) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
-inline void addStop(cairo_pattern_t* pattern, double offset, const Colour& c, double alpha = 1.0) {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, alpha);
+inline void addStop(const Pattern& pattern, double offset, const Colour& c, double alpha = 1.0) {
+    cairo_pattern_add_color_stop_rgba(pattern.get(), offset, c.r, c.g, c.b, alpha);
 }
 
 inline Rgba toRgba(const Colour& c, uint8_t alpha = 255) {

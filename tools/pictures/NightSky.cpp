@@ -11,41 +11,38 @@ constexpr double PI = 3.14159265358979323846;
 
 void fillVertical(cairo_t* cr, double width, double height, const Colour& top, const Colour& middle,
                   const Colour& bottom) {
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+    Pattern sky = linearGradient(0, 0, 0, height);
     addStop(sky, 0.0, top);
     addStop(sky, 0.6, middle);
     addStop(sky, 1.0, bottom);
-    cairo_set_source(cr, sky);
+    cairo_set_source(cr, sky.get());
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_fill(cr);
-    cairo_pattern_destroy(sky);
 }
 
 void glowDot(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius);
+    Pattern glow = radialGradient(x, y, 0, x, y, radius);
     addStop(glow, 0.0, c, alpha);
     addStop(glow, 0.35, c, alpha * 0.55);
     addStop(glow, 1.0, c, 0);
-    cairo_set_source(cr, glow);
+    cairo_set_source(cr, glow.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(glow);
 }
 
 void sparkle(cairo_t* cr, double x, double y, double length, double alpha) {
     for (int arm = 0; arm < 2; ++arm) {
         double dx = arm == 0 ? length : 0;
         double dy = arm == 0 ? 0 : length;
-        cairo_pattern_t* ray = cairo_pattern_create_linear(x - dx, y - dy, x + dx, y + dy);
+        Pattern ray = linearGradient(x - dx, y - dy, x + dx, y + dy);
         addStop(ray, 0.0, night::snow, 0);
         addStop(ray, 0.5, night::snow, alpha);
         addStop(ray, 1.0, night::snow, 0);
-        cairo_set_source(cr, ray);
+        cairo_set_source(cr, ray.get());
         cairo_set_line_width(cr, 1.0);
         cairo_move_to(cr, x - dx, y - dy);
         cairo_line_to(cr, x + dx, y + dy);
         cairo_stroke(cr);
-        cairo_pattern_destroy(ray);
     }
 }
 
@@ -67,13 +64,12 @@ void drawStars(cairo_t* cr, DeterministicRandom& rng, int count, double lowestY,
 
 void drawMoon(cairo_t* cr, double x, double y, double radius) {
     glowDot(cr, x, y, radius * 5.5, hexColour(0x9fb8e8), 0.22);
-    cairo_pattern_t* face = cairo_pattern_create_radial(x - radius * 0.3, y - radius * 0.3, radius * 0.1, x, y, radius);
+    Pattern face = radialGradient(x - radius * 0.3, y - radius * 0.3, radius * 0.1, x, y, radius);
     addStop(face, 0.0, hexColour(0xfffdf0));
     addStop(face, 1.0, hexColour(0xdfe4f2));
-    cairo_set_source(cr, face);
+    cairo_set_source(cr, face.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(face);
     struct Crater {
         double dx, dy, r;
     };
@@ -123,19 +119,17 @@ RgbaImage paintScrollerBackground() {
     }
     cairo_line_to(cr, 640, 480);
     cairo_close_path(cr);
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, 410, 0, 480);
+    Pattern ground = linearGradient(0, 410, 0, 480);
     addStop(ground, 0.0, hexColour(0x2a4070));
     addStop(ground, 1.0, hexColour(0x0c1a3a));
-    cairo_set_source(cr, ground);
+    cairo_set_source(cr, ground.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(ground);
 
     // A soft vignette keeps the eye on the middle where the text runs.
-    cairo_pattern_t* vignette = cairo_pattern_create_radial(320, 240, 180, 320, 240, 460);
+    Pattern vignette = radialGradient(320, 240, 180, 320, 240, 460);
     addStop(vignette, 0.0, night::deepestBlue, 0);
     addStop(vignette, 1.0, night::deepestBlue, 0.55);
-    cairo_set_source(cr, vignette);
+    cairo_set_source(cr, vignette.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(vignette);
     return canvas.image();
 }

@@ -27,13 +27,12 @@ void hollyLeaf(cairo_t* cr, double length) {
 
 void drawStar(cairo_t* cr, double x, double y, double radius, bool halo) {
     if (halo) {
-        cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, radius * 2.6);
+        Pattern glow = radialGradient(x, y, 0, x, y, radius * 2.6);
         addStop(glow, 0.0, night::candleGold, 0.6);
         addStop(glow, 1.0, night::candleGold, 0);
-        cairo_set_source(cr, glow);
+        cairo_set_source(cr, glow.get());
         cairo_arc(cr, x, y, radius * 2.6, 0, 2 * PI);
         cairo_fill(cr);
-        cairo_pattern_destroy(glow);
     }
     cairo_new_path(cr);
     for (int i = 0; i < 10; ++i) {
@@ -46,13 +45,12 @@ void drawStar(cairo_t* cr, double x, double y, double radius, bool halo) {
     setColour(cr, hexColour(0x5a3a08));
     cairo_set_line_width(cr, std::max(1.5, radius * 0.14));
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_radial(x - radius * 0.2, y - radius * 0.3, 0, x, y, radius);
+    Pattern fill = radialGradient(x - radius * 0.2, y - radius * 0.3, 0, x, y, radius);
     addStop(fill, 0.0, hexColour(0xfff6cc));
     addStop(fill, 0.5, night::candleGold);
     addStop(fill, 1.0, hexColour(0xe0a020));
-    cairo_set_source(cr, fill);
+    cairo_set_source(cr, fill.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(fill);
 }
 
 void drawHolly(cairo_t* cr, double x, double y, double scale, double angle) {
@@ -69,12 +67,11 @@ void drawHolly(cairo_t* cr, double x, double y, double scale, double angle) {
         cairo_set_line_width(cr, 2.4);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
-        cairo_pattern_t* leaf = cairo_pattern_create_linear(0, -6, 0, 6);
+        Pattern leaf = linearGradient(0, -6, 0, 6);
         addStop(leaf, 0.0, hexColour(0x3d9a5c));
         addStop(leaf, 1.0, night::firGreen);
-        cairo_set_source(cr, leaf);
+        cairo_set_source(cr, leaf.get());
         cairo_fill(cr);
-        cairo_pattern_destroy(leaf);
         setColour(cr, hexColour(0x7fd49a), 0.8);
         cairo_set_line_width(cr, 1);
         cairo_move_to(cr, 2, 0);
@@ -88,13 +85,12 @@ void drawHolly(cairo_t* cr, double x, double y, double scale, double angle) {
         setColour(cr, hexColour(0x3a0610));
         cairo_set_line_width(cr, 1.6);
         cairo_stroke_preserve(cr);
-        cairo_pattern_t* berry = cairo_pattern_create_radial(b[0] - 1.5, b[1] - 1.5, 0.3, b[0], b[1], 4.2);
+        Pattern berry = radialGradient(b[0] - 1.5, b[1] - 1.5, 0.3, b[0], b[1], 4.2);
         addStop(berry, 0.0, hexColour(0xff8090));
         addStop(berry, 0.4, hexColour(0xe8203c));
         addStop(berry, 1.0, night::hollyRed);
-        cairo_set_source(cr, berry);
+        cairo_set_source(cr, berry.get());
         cairo_fill(cr);
-        cairo_pattern_destroy(berry);
     }
     cairo_restore(cr);
 }

@@ -10,7 +10,7 @@ RgbaImage paintFarHills();              // fond02: pale far hills, transparent a
 RgbaImage paintNearHills();             // fond03: nearer hills, firs, lit windows
 RgbaImage paintForeground();            // fond04: snow bank, lantern, tall firs at the sides
 RgbaImage paintGroupLogo();             // ostrel: the group's name across the middle
-RgbaImage paintTitleLogo();             // yulemark, 640x200: the title
+RgbaImage paintTitleLogo();             // yulemark: the title in the top third, clear below
 RgbaImage paintSmallTitle();            // littleyulemark, 224x64: corner title
 IndexedImage paintColourStrip();        // color, 512x16: glowing palette, 8-bit map
 RgbaImage paintBanner();                // logo, 128x480: opaque right-hand strip

@@ -10,23 +10,22 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 
 void fade(cairo_t* cr, double from, double to, double alphaFrom, double alphaTo) {
-    cairo_pattern_t* band = cairo_pattern_create_linear(0, from, 0, to);
+    Pattern band = linearGradient(0, from, 0, to);
     for (int i = 0; i <= 8; ++i) {
         double t = i / 8.0;
         double eased = t * t * (3 - 2 * t);
         addStop(band, t, night::deepestBlue, alphaFrom + (alphaTo - alphaFrom) * eased);
     }
-    cairo_set_source(cr, band);
+    cairo_set_source(cr, band.get());
     cairo_rectangle(cr, 0, std::min(from, to), 640, std::fabs(to - from));
     cairo_fill(cr);
-    cairo_pattern_destroy(band);
 }
 
 void icicles(cairo_t* cr, DeterministicRandom& rng) {
-    cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, 0, 10);
+    Pattern rim = linearGradient(0, 0, 0, 10);
     addStop(rim, 0.0, hexColour(0xffffff), 0.95);
     addStop(rim, 1.0, night::snow, 0.85);
-    cairo_set_source(cr, rim);
+    cairo_set_source(cr, rim.get());
     cairo_move_to(cr, 0, 0);
     for (int x = 0; x <= 640; x += 8) {
         cairo_line_to(cr, x, 6 + 2.5 * std::sin(x * 0.09) + 1.5 * std::sin(x * 0.31));
@@ -34,22 +33,20 @@ void icicles(cairo_t* cr, DeterministicRandom& rng) {
     cairo_line_to(cr, 640, 0);
     cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_pattern_destroy(rim);
 
     double x = 3;
     while (x < 636) {
         double width = rng.range(3, 7);
         double length = std::pow(rng.unit(), 1.6) * 34 + 5;
-        cairo_pattern_t* ice = cairo_pattern_create_linear(0, 4, 0, 6 + length);
+        Pattern ice = linearGradient(0, 4, 0, 6 + length);
         addStop(ice, 0.0, hexColour(0xffffff), 0.9);
         addStop(ice, 1.0, hexColour(0x9cc0ff), 0.35);
-        cairo_set_source(cr, ice);
+        cairo_set_source(cr, ice.get());
         cairo_move_to(cr, x, 5);
         cairo_curve_to(cr, x + width * 0.1, 5 + length * 0.6, x + width * 0.4, 5 + length * 0.9, x + width * 0.5, 6 + length);
         cairo_curve_to(cr, x + width * 0.6, 5 + length * 0.9, x + width * 0.9, 5 + length * 0.6, x + width, 5);
         cairo_close_path(cr);
         cairo_fill(cr);
-        cairo_pattern_destroy(ice);
         x += width + rng.range(2, 16);
     }
 }
@@ -95,13 +92,12 @@ void snowLedge(cairo_t* cr, DeterministicRandom& rng) {
     }
     cairo_line_to(cr, 640, 480);
     cairo_close_path(cr);
-    cairo_pattern_t* snow = cairo_pattern_create_linear(0, 444, 0, 480);
+    Pattern snow = linearGradient(0, 444, 0, 480);
     addStop(snow, 0.0, hexColour(0xffffff));
     addStop(snow, 0.35, night::snow);
     addStop(snow, 1.0, hexColour(0x9fb4dc));
-    cairo_set_source(cr, snow);
+    cairo_set_source(cr, snow.get());
     cairo_fill(cr);
-    cairo_pattern_destroy(snow);
     for (int i = 0; i < 60; ++i) {
         double x = rng.range(0, 640);
         double y = rng.range(ledgeTop(x) + 2, 479);

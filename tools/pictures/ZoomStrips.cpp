@@ -23,13 +23,12 @@ Colour stripColour(double t) {
 }
 
 void bannerFrame(cairo_t* cr) {
-    cairo_pattern_t* back = cairo_pattern_create_linear(0, 0, 0, 480);
+    Pattern back = linearGradient(0, 0, 0, 480);
     addStop(back, 0.0, hexColour(0x12275a));
     addStop(back, 0.5, hexColour(0x0a1838));
     addStop(back, 1.0, night::deepestBlue);
-    cairo_set_source(cr, back);
+    cairo_set_source(cr, back.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(back);
 
     DeterministicRandom rng(0x10605u);
     setColour(cr, night::snow, 0.13);
