@@ -38,7 +38,7 @@ test: build
 	  ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bench/kernels_bench
+	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bench/kernels_bench && ./bench/frames_bench
 
 # The whole test suite again under AddressSanitizer and UBSan.
 sanitize: deps

@@ -9,13 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "bench/MemcpyRatio.h"
 #include "media/FeedbackRotozoom.h"
 #include "media/PixelDispatch.h"
 #include "media/Screen.h"
@@ -26,12 +25,10 @@ namespace {
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
-constexpr size_t FRAME_BYTES = size_t(WIDTH) * HEIGHT * 2;   // 614,400
 constexpr int FLAKES = 1000;
 // The demo's transitions use softness 10 (two of them) and 50 (one).
 constexpr int NARROW_BAND = 10;
 constexpr int WIDE_BAND = 50;
-const char* const MEMCPY_NAME = "memcpy_640x480x16";
 
 struct Format {
     const char* name;
@@ -123,15 +120,6 @@ public:
     ~DisplayScope() { SCREEN.surface = nullptr; }
 };
 
-void BM_Memcpy(benchmark::State& state) {
-    std::vector<uint8_t> from(FRAME_BYTES, 1), to(FRAME_BYTES);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), FRAME_BYTES);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-
 void BM_MaskWipe(benchmark::State& state, int formatIndex, int position, int softness, bool noiseMask) {
     FormatScene& scene = *scenes().formats[formatIndex];
     Surface& mask = noiseMask ? scenes().noiseMask : scenes().smoothMask;
@@ -183,88 +171,26 @@ void BM_FeedbackRotozoom(benchmark::State& state) {
     }
 }
 
-// The fastest repetition: other work on the machine only ever adds time.
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
-template <class... Arguments>
-void add(const std::string& name, Arguments&&... arguments) {
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<Arguments>(arguments)...)
-        ->Unit(benchmark::kMicrosecond)
-        ->ComputeStatistics("min", fastest);
-}
-
 void registerAll() {
-    add(MEMCPY_NAME, BM_Memcpy);
+    bench::addMemcpyReference();
     for (int f = 0; f < int(std::size(FORMATS)); ++f) {
         const std::string format = FORMATS[f].name;
         for (int position : {0, 128, 256})
-            add("maskWipe/" + format + "/" + std::to_string(position), BM_MaskWipe, f, position, NARROW_BAND, false);
-        add("maskWipe/" + format + "/128/softness50", BM_MaskWipe, f, 128, WIDE_BAND, false);
-        add("maskWipe/" + format + "/128/softness50/noiseMask", BM_MaskWipe, f, 128, WIDE_BAND, true);
-        add("fillPlasma/" + format, BM_FillPlasma, f);
-        add("snow/" + format, BM_Snow, f);
-        add("drawText/" + format, BM_DrawText, f);
+            bench::add("maskWipe/" + format + "/" + std::to_string(position), BM_MaskWipe, f, position, NARROW_BAND, false);
+        bench::add("maskWipe/" + format + "/128/softness50", BM_MaskWipe, f, 128, WIDE_BAND, false);
+        bench::add("maskWipe/" + format + "/128/softness50/noiseMask", BM_MaskWipe, f, 128, WIDE_BAND, true);
+        bench::add("fillPlasma/" + format, BM_FillPlasma, f);
+        bench::add("snow/" + format, BM_Snow, f);
+        bench::add("drawText/" + format, BM_DrawText, f);
     }
-    add("feedbackRotozoom/16bit", BM_FeedbackRotozoom);
+    bench::add("feedbackRotozoom/16bit", BM_FeedbackRotozoom);
 }
-
-// Adds each kernel's CPU time as a multiple of the memcpy's (run first) and
-// keeps every kernel's fastest repetition for a closing summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> annotated = runs;
-        for (Run& run : annotated) {
-            const bool repetition = run.run_type == Run::RT_Iteration;
-            const bool fastestRepetition = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            if (run.error_occurred || !(repetition || fastestRepetition)) continue;
-            const std::string name = run.run_name.str();
-            const double time = run.GetAdjustedCPUTime() * secondsPer(run.time_unit);
-            auto fastest = fastestTimes.find(name);
-            if (fastest == fastestTimes.end() || time < fastest->second) fastestTimes[name] = time;
-            const double reference = memcpyTime();
-            if (reference > 0) run.counters["x_memcpy"] = benchmark::Counter(time / reference);
-        }
-        ConsoleReporter::ReportRuns(annotated);
-    }
-
-    void printSummary() const {
-        const double reference = memcpyTime();
-        if (reference <= 0) return;
-        std::printf("\nfastest CPU time per call; memcpy of 614,400 bytes: %.2f us\n", reference * 1e6);
-        std::printf("%-36s %10s %10s\n", "kernel", "us", "x memcpy");
-        for (const auto& [name, time] : fastestTimes)
-            std::printf("%-36s %10.2f %10.2f\n", name.c_str(), time * 1e6, time / reference);
-    }
-
-private:
-    static double secondsPer(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-9;
-        case benchmark::kMicrosecond: return 1e-6;
-        case benchmark::kMillisecond: return 1e-3;
-        default: return 1.0;
-        }
-    }
-
-    double memcpyTime() const {
-        const auto found = fastestTimes.find(MEMCPY_NAME);
-        return found != fastestTimes.end() ? found->second : 0;
-    }
-
-    std::map<std::string, double> fastestTimes;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerAll();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
-    benchmark::Shutdown();
+    const int status = bench::runWithRatios(argc, argv);
     SCREEN.surface = nullptr;
-    return 0;
+    return status;
 }

@@ -9,6 +9,14 @@
 #include "media/RotozoomFrame.h"
 #include "media/Surface.h"
 
+// The AVX2 row takes indices out as 64-bit words: x86-64 only.
+#if KERNELS_HAVE_AVX2_COPIES && defined(__x86_64__)
+#define ROTOZOOM_AVX2_ROW 1
+#include <immintrin.h>
+#else
+#define ROTOZOOM_AVX2_ROW 0
+#endif
+
 int32_t jitter[32][1024];
 
 namespace {
@@ -31,39 +39,45 @@ bool isFeedbackBuffer(const SDL_Surface* surface, int rows) {
 typedef uint32_t Lanes __attribute__((vector_size(16)));
 typedef int32_t SignedLanes __attribute__((vector_size(16)));
 constexpr int LANES = 4;
-static_assert(LANES == 4 && SIDE % LANES == 0, "rows are whole groups of four lanes");
+static_assert(SIDE % 8 == 0, "rows are whole groups of eight pixels");
 
-inline __attribute__((always_inline)) Lanes loadLanes(const int32_t* values) {
-    Lanes lanes;
-    std::memcpy(&lanes, values, sizeof lanes);
-    return lanes;
-}
+// The source index offset of each jitter pair, dy x 512 + dx in wrapping
+// 32-bit arithmetic: what a pair adds to the index of its sample. Laid down
+// from `jitter` on every call, which may have changed since the last.
+using ShakeRows = uint32_t[32][SIDE];
 
-// The source index offsets of four jitter pairs (dx, dy): dy x 512 + dx.
-inline __attribute__((always_inline)) Lanes shakeOffsets(const int32_t* pairs) {
-    const Lanes first = loadLanes(pairs);
-    const Lanes second = loadLanes(pairs + LANES);
-    const Lanes dx = __builtin_shufflevector(first, second, 0, 2, 4, 6);
-    const Lanes dy = __builtin_shufflevector(first, second, 1, 3, 5, 7);
-    return (dy << 9) + dx;
+void layDownShakeOffsets(ShakeRows& offsets) {
+    for (int row = 0; row < 32; ++row) {
+        const int32_t* pairs = jitter[row];
+        for (int i = 0; i < SIDE; i += LANES) {
+            Lanes first, second;
+            std::memcpy(&first, pairs + 2 * i, sizeof first);
+            std::memcpy(&second, pairs + 2 * i + LANES, sizeof second);
+            const Lanes dx = __builtin_shufflevector(first, second, 0, 2, 4, 6);
+            const Lanes dy = __builtin_shufflevector(first, second, 1, 3, 5, 7);
+            const Lanes sum = (dy << 9) + dx;
+            std::memcpy(&offsets[row][i], &sum, sizeof sum);
+        }
+    }
 }
 
 // One destination row. Positions are 16.16 fixed point in wrapping 32-bit
 // arithmetic; >> on the signed values floors. The index wraps the source like
 // a twisted torus: column -1 of a row is column 511 of the row above. Four
 // pixels' indices are formed at once; the samples are then fetched singly.
-inline __attribute__((always_inline)) void drawRowLanes(uint16_t* out, const uint16_t* source, uint32_t u,
-                                                        uint32_t v, uint32_t stepU, uint32_t stepV,
-                                                        const int32_t* shake) {
+void drawRow(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
+             const uint32_t* shake) {
     const Lanes ramp = {0, 1, 2, 3};
     Lanes us = u + ramp * stepU;
     Lanes vs = v + ramp * stepV;
     const uint32_t groupStepU = LANES * stepU;
     const uint32_t groupStepV = LANES * stepV;
     for (int i = 0; i < SIDE; i += LANES) {
+        Lanes offsets;
+        std::memcpy(&offsets, shake + i, sizeof offsets);
         const Lanes columns = Lanes(SignedLanes(us) >> 16);
         const Lanes rows = Lanes(SignedLanes(vs) >> 16);
-        const Lanes index = ((rows << 9) + columns + shakeOffsets(shake + 2 * i)) & TORUS_MASK;
+        const Lanes index = ((rows << 9) + columns + offsets) & TORUS_MASK;
         us += groupStepU;
         vs += groupStepV;
         out[i] = source[index[0]];
@@ -74,25 +88,50 @@ inline __attribute__((always_inline)) void drawRowLanes(uint16_t* out, const uin
 }
 
 using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t,
-                          const int32_t*);
+                          const uint32_t*);
 
-void drawRow(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
-             const int32_t* shake) {
-    drawRowLanes(out, source, u, v, stepU, stepV, shake);
+#if ROTOZOOM_AVX2_ROW
+// Two samples whose indices share one 64-bit word, the first in its low half.
+inline __attribute__((always_inline)) void copyTwo(uint16_t* out, const uint16_t* source, uint64_t indices) {
+    out[0] = source[uint32_t(indices)];
+    out[1] = source[indices >> 32];
 }
 
-#if KERNELS_HAVE_AVX2_COPIES
-// The same row compiled for AVX2 machines, whose lanes are read out singly.
-KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u,
-                                                 uint32_t v, uint32_t stepU, uint32_t stepV,
-                                                 const int32_t* shake) {
-    drawRowLanes(out, source, u, v, stepU, stepV, shake);
+// The same row on AVX2 machines: eight indices at once, taken out two at a
+// time as 64-bit words, which costs fewer instructions than one at a time.
+KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU,
+                              uint32_t stepV, const uint32_t* shake) {
+    constexpr int GROUP = 8;
+    const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(ramp, _mm256_set1_epi32(int(stepU))));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(ramp, _mm256_set1_epi32(int(stepV))));
+    const __m256i groupStepU = _mm256_set1_epi32(int(GROUP * stepU));
+    const __m256i groupStepV = _mm256_set1_epi32(int(GROUP * stepV));
+    const __m256i torus = _mm256_set1_epi32(int(TORUS_MASK));
+    for (int i = 0; i < SIDE; i += GROUP) {
+        const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shake + i));
+        const __m256i columns = _mm256_srai_epi32(us, 16);
+        const __m256i rows = _mm256_srai_epi32(vs, 16);
+        const __m256i index =
+            _mm256_and_si256(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(rows, 9), columns), offsets), torus);
+        us = _mm256_add_epi32(us, groupStepU);
+        vs = _mm256_add_epi32(vs, groupStepV);
+        const __m128i first = _mm256_castsi256_si128(index);
+        const __m128i second = _mm256_extracti128_si256(index, 1);
+        copyTwo(out + i, source, uint64_t(_mm_cvtsi128_si64(first)));
+        copyTwo(out + i + 2, source, uint64_t(_mm_extract_epi64(first, 1)));
+        copyTwo(out + i + 4, source, uint64_t(_mm_cvtsi128_si64(second)));
+        copyTwo(out + i + 6, source, uint64_t(_mm_extract_epi64(second, 1)));
+    }
 }
 
 RowDrawer rowDrawerOnThisMachine() { return kernelsMayUseAvx2() ? drawRowAvx2 : drawRow; }
 #else
 RowDrawer rowDrawerOnThisMachine() { return drawRow; }
 #endif
+
+// Laid down anew by every call; the kernel runs on the main thread only.
+ShakeRows shakeOffsets;
 
 }  // namespace
 
@@ -104,12 +143,13 @@ void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& 
 
     const RowDrawer draw = rowDrawerOnThisMachine();
     RotozoomFrame frame(scale, angle, shiftX, shiftY);
+    layDownShakeOffsets(shakeOffsets);
     const uint16_t* pixels = static_cast<const uint16_t*>(from->pixels);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
         const int32_t u = truncateToInt32(double(frame.u) * 65536);
         const int32_t v = truncateToInt32(double(frame.v) * 65536);
         frame.nextRow();
-        const int32_t* shake = jitter[std::rand() & 31];
+        const uint32_t* shake = shakeOffsets[std::rand() & 31];
         uint16_t* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(to->pixels) + r * PITCH);
         draw(out, pixels, uint32_t(u), uint32_t(v), uint32_t(frame.stepU), uint32_t(frame.stepV), shake);
     }
