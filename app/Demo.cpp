@@ -68,6 +68,7 @@ Demo::Demo()
     cutGlyphs(font);
     blurLogos(picture);
     createWorkSurfaces();
+    composeOpeningBackdrop();
     SCREEN.flip();
 }
 
@@ -141,6 +142,34 @@ void Demo::createWorkSurfaces()
     work.create(0, 640, 480, -1);
     // The zoom scene's static part, wiped in by the first transition.
     logo.draw(work, 512, 0);
+}
+
+void Demo::composeOpeningBackdrop()
+{
+    openingBackdrop.create(0, 640, 480, -1);
+    layer1.draw(openingBackdrop, 0, 0);
+    layer2.draw(openingBackdrop, 0, 0);
+    layer3.draw(openingBackdrop, 0, 0);
+    flakeBehindLayer3.create(0, 640, 480, -1);
+    SDL_FillRect(flakeBehindLayer3.surface, nullptr, white);
+    layer3.draw(flakeBehindLayer3, 0, 0);
+}
+
+void Demo::composeRestingBackdrop(int layer4X)
+{
+    Surface* const pictures[] = {&restingBackdrop, &smallFlakeAtRest, &largeFlakeAtRest};
+    for (Surface* picture : pictures) {
+        if (picture->surface == nullptr) {
+            picture->create(0, 640, 480, -1);
+        }
+    }
+    openingBackdrop.draw(restingBackdrop, 0, 0);
+    flakeBehindLayer3.draw(smallFlakeAtRest, 0, 0);
+    SDL_FillRect(largeFlakeAtRest.surface, nullptr, white);
+    for (Surface* picture : pictures) {
+        layer4.draw(*picture, layer4X, 0);
+    }
+    restingLayer4X = layer4X;
 }
 
 void Demo::drawGlyphText(const char* text, int centreX, int y)

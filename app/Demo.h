@@ -52,6 +52,25 @@ public:
     void drawSnowLarge();
 
 private:
+    // The opening's three rear layers (layer1 covers the screen) blended once
+    // at load, and layer3 blended over white: a point under a small flake.
+    // The opening copies these instead of blending layer2 and layer3
+    // (full-screen per-pixel alpha) in every frame; SDL's blend of a point
+    // depends only on the two pixels blended, so the frames come out the
+    // same to the bit.
+    Surface openingBackdrop;
+    Surface flakeBehindLayer3;
+    // Once the slide is over layer4 rests at one place for good: the same
+    // again with layer4 blended on at that place, and a large flake (white
+    // under layer4). Built on the first frame at rest.
+    Surface restingBackdrop;
+    Surface smallFlakeAtRest;
+    Surface largeFlakeAtRest;
+    int restingLayer4X = 1;   // x of layer4 in the three above; 1: not built (it rests at x <= 0)
+
+    void composeOpeningBackdrop();
+    void composeRestingBackdrop(int layer4X);
+    void drawOpeningLayers(int layer4X);
     void showLoadingScreen();
     void loadPictures();
     void cutGlyphs(Surface& font);

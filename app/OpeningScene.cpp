@@ -4,6 +4,7 @@
 
 #include "app/Demo.h"
 #include "app/Frame.h"
+#include "app/Snowfall.h"
 #include "media/Screen.h"
 
 OpeningState opening;
@@ -35,9 +36,14 @@ int openingPulse(double elapsed)
     return pulse < 0 ? 0 : pulse;
 }
 
+bool slideOver(const OpeningState& state)
+{
+    return state.slideX >= slideEnd;
+}
+
 bool advanceSlide(OpeningState& state, int pulse, double frameTime)
 {
-    if (state.slideX >= slideEnd) {
+    if (slideOver(state)) {
         return false;
     }
     state.slideX = static_cast<int32_t>(state.slideX + frameTime);
@@ -66,18 +72,11 @@ void Demo::drawOpening()
     const int pulse = openingPulse(SCREEN.elapsed);
     const int songPosition = currentFrame.songPosition;
     if (beforeTheBeat(songPosition)) {
-        layer1.draw(SCREEN, 0, 0);
-        layer2.draw(SCREEN, 0, 0);
-        layer3.draw(SCREEN, 0, 0);
+        openingBackdrop.draw(SCREEN, 0, 0);   // layer1 to layer3
         groupLogoFrames[pulse].draw(SCREEN, 0, 0);
         return;
     }
-    layer1.draw(SCREEN, 0, 0);
-    layer2.draw(SCREEN, 0, 0);
-    drawSnowSmall();
-    layer3.draw(SCREEN, 0, 0);
-    drawSnowLarge();
-    layer4.draw(SCREEN, screenWidth - opening.slideX, 0);
+    drawOpeningLayers(screenWidth - opening.slideX);
     if (advanceSlide(opening, pulse, SCREEN.frameTime)) {
         groupLogoFrames[opening.logoFrame].draw(SCREEN, opening.slideX, 0);
     }
@@ -88,4 +87,26 @@ void Demo::drawOpening()
         advanceFlyIn(opening, SCREEN.frameTime);
         titleFrames[pulse].draw(SCREEN, opening.flyX, 0);
     }
+}
+
+// layer1 to layer4 with the snow between them: the small layer between
+// layer2 and layer3, the large one between layer3 and layer4. The blended
+// layers come from the pictures composed at load (and, once layer4 rests,
+// on its first frame at rest); a flake takes the points of a picture that
+// shows it under the layers above it.
+void Demo::drawOpeningLayers(int layer4X)
+{
+    if (!slideOver(opening)) {
+        openingBackdrop.draw(SCREEN, 0, 0);
+        drawSmallFlakesBehind(SCREEN, flakeBehindLayer3);
+        drawSnowLarge();
+        layer4.draw(SCREEN, layer4X, 0);
+        return;
+    }
+    if (restingLayer4X != layer4X) {
+        composeRestingBackdrop(layer4X);
+    }
+    restingBackdrop.draw(SCREEN, 0, 0);
+    drawSmallFlakesBehind(SCREEN, smallFlakeAtRest);
+    drawLargeFlakesBehind(SCREEN, largeFlakeAtRest);
 }

@@ -17,6 +17,10 @@ extern const char* const memberNames[memberCount];
 // a 1.26 s sine that rests at 0 while below -0.4.
 int openingPulse(double elapsed);
 
+// Whether the slide has ended: layer4 then stays where it is and the group
+// logo is gone.
+bool slideOver(const OpeningState& state);
+
 // One frame of the slide. True while the group logo is still sliding: it is
 // then drawn at the new slideX with frame logoFrame.
 bool advanceSlide(OpeningState& state, int pulse, double frameTime);

@@ -27,3 +27,12 @@ void advanceFlakes();
 // flakes that have left the bottom, the large one changes nothing.
 void drawSmallFlakes(Surface& target);
 void drawLargeFlakes(Surface& target);
+
+// A layer as it looks once pictures have been blended over it, for a target
+// on which those pictures are already drawn: where a flake lands, the target
+// takes the points of `seenThrough` (the same pictures blended over white,
+// of the target's size and pixel size) instead of white. The small layer
+// respawns as drawSmallFlakes does; without a usable pair of surfaces
+// nothing is drawn.
+void drawSmallFlakesBehind(Surface& target, Surface& seenThrough);
+void drawLargeFlakesBehind(Surface& target, Surface& seenThrough);
