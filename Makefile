@@ -40,12 +40,15 @@ test: build
 bench: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bench/kernels_bench && ./bench/frames_bench
 
-# The whole test suite again under AddressSanitizer and UBSan.
+# The whole test suite again under AddressSanitizer and UBSan. The data.pak
+# generator runs during the build, so the leak suppressions (blocks that SDL
+# and fontconfig keep for themselves) apply to the build as well.
+LSAN_SUPPRESSIONS := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(LSAN_SUPPRESSIONS)
 sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DYULEMARK_SANITIZE=ON
-	cmake --build build-asan -j $(JOBS)
-	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
+	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SANITIZER_ENV) \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS, seeded from data.pak's own members.
@@ -53,8 +56,19 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	cd build-fuzz/fuzz && ./run_fuzzers.sh $(FUZZ_SECONDS)
+	$(LSAN_SUPPRESSIONS) cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	cd build-fuzz/fuzz && $(LSAN_SUPPRESSIONS) ./run_fuzzers.sh $(FUZZ_SECONDS) $(CURDIR)/fuzz/regressions
+
+# The whole presentation, every scene and transition, under valgrind. The
+# tracker's own operator delete must run (valgrind would otherwise replace
+# it with its own), so that what it does with each block is checked too.
+check: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target PresentationTour
+	mkdir -p $(BUILD_DIR)/tests/run/PresentationTour
+	cd $(BUILD_DIR)/tests/run/PresentationTour && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+	    --soname-synonyms=somalloc=nouserintercepts --suppressions=$(CURDIR)/tests/valgrind.supp \
+	    ../../PresentationTour
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

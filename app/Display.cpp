@@ -14,6 +14,9 @@ SDL_Surface* openDisplay(const char* mode)
     if (display == nullptr) {
         throw Error("Cannot Open Display: '%s' (%s)", mode, SDL_GetError());
     }
+    // SDL 1.2 hands out a black display; its compatibility layer leaves the
+    // pixels undefined, and the loading screen draws only its text lines.
+    SDL_FillRect(display, nullptr, 0);
     SCREEN.surface = display;
     return display;
 }

@@ -2,7 +2,7 @@
 //   OUT/tga/      every picture member, plus tiny pictures of each image type
 //   OUT/archive/  one-member archives holding the smaller pictures as
 //                 "data/picture.tga", the name the archive fuzzer asks for
-//   OUT/module/   the music module
+//   OUT/module/   the music module, plus tiny modules with one sample each
 // usage: make_fuzz_seeds DATA_PAK OUT
 #include <sys/stat.h>
 #include <unzip.h>
@@ -57,13 +57,15 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(file) == 0 && whole;
 }
 
-bool writeSingleMemberZip(const std::string& path, const Bytes& bytes) {
+// method: Z_DEFLATED, or 0 to store the member uncompressed.
+bool writeSingleMemberZip(const std::string& path, const Bytes& bytes, const char* member = "data/picture.tga",
+                          int method = Z_DEFLATED) {
     zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!archive)
         return false;
     zip_fileinfo info{};
-    bool ok = zipOpenNewFileInZip(archive, "data/picture.tga", &info, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+    bool ok = zipOpenNewFileInZip(archive, member, &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                  Z_DEFAULT_COMPRESSION) == ZIP_OK;
     ok = ok && zipWriteInFileInZip(archive, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
     ok = ok && zipCloseFileInZip(archive) == ZIP_OK;
     return zipClose(archive, nullptr) == ZIP_OK && ok;
@@ -93,6 +95,45 @@ Bytes tinyPicture(uint8_t type, uint8_t depth) {
     } else {
         bytes.insert(bytes.end(), 4 * pixelBytes, 0x7F);
     }
+    return bytes;
+}
+
+void putLittleEndian(Bytes& bytes, size_t at, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = uint8_t(value >> (8 * i));
+}
+
+// An XM module of one order, one empty pattern and one instrument holding one
+// sample of sampleBytes bytes, 16-bit when sixteenBit (an odd byte count is
+// then half a sample short).
+Bytes tinyModule(uint32_t sampleBytes, bool sixteenBit) {
+    Bytes bytes(336, 0);
+    const char id[] = "Extended Module: ";
+    std::copy(id, id + 17, bytes.begin());
+    bytes[37] = 0x1A;
+    putLittleEndian(bytes, 58, 0x0104, 2);   // version
+    putLittleEndian(bytes, 60, 276, 4);      // header size, from offset 60
+    putLittleEndian(bytes, 64, 1, 2);        // song length
+    putLittleEndian(bytes, 68, 2, 2);        // channels
+    putLittleEndian(bytes, 70, 1, 2);        // patterns
+    putLittleEndian(bytes, 72, 1, 2);        // instruments
+    putLittleEndian(bytes, 74, 1, 2);        // linear frequencies
+    putLittleEndian(bytes, 76, 6, 2);        // speed
+    putLittleEndian(bytes, 78, 125, 2);      // tempo
+    const Bytes pattern = {9, 0, 0, 0, 0, 64, 0, 0, 0};   // 64 rows, no packed data
+    bytes.insert(bytes.end(), pattern.begin(), pattern.end());
+    const size_t instrument = bytes.size();
+    bytes.resize(instrument + 263 + 40, 0);
+    putLittleEndian(bytes, instrument, 263, 4);         // instrument header size
+    putLittleEndian(bytes, instrument + 27, 1, 2);      // samples
+    putLittleEndian(bytes, instrument + 29, 40, 4);     // sample header size
+    const size_t sample = instrument + 263;
+    putLittleEndian(bytes, sample, sampleBytes, 4);     // length in bytes
+    bytes[sample + 12] = 64;                            // volume
+    bytes[sample + 14] = sixteenBit ? 0x10 : 0;         // type
+    bytes[sample + 15] = 128;                           // panning
+    for (uint32_t i = 0; i < sampleBytes; ++i)
+        bytes.push_back(uint8_t(i & 1 ? 0x10 : 0xF0));  // delta-coded wave
     return bytes;
 }
 
@@ -135,5 +176,14 @@ int main(int argc, char** argv) {
         writeFile(out + "/tga/" + name + ".tga", picture);
         writeSingleMemberZip(out + "/archive/" + name + ".zip", picture);
     }
+    // The member stored uncompressed, found under another letter case, and empty.
+    const Bytes truecolour = tinyPicture(2, 24);
+    writeSingleMemberZip(out + "/archive/stored.zip", truecolour, "data/picture.tga", 0);
+    writeSingleMemberZip(out + "/archive/capitals.zip", truecolour, "DATA/PICTURE.TGA");
+    writeSingleMemberZip(out + "/archive/empty-member.zip", Bytes());
+
+    writeFile(out + "/module/tiny-8bit.xm", tinyModule(16, false));
+    writeFile(out + "/module/tiny-16bit.xm", tinyModule(16, true));
+    writeFile(out + "/module/tiny-16bit-odd.xm", tinyModule(17, true));
     return 0;
 }

@@ -196,4 +196,35 @@ TEST_F(DemoConstruction, MissingDisplayThrowsWithSdlsReason)
     EXPECT_EQ(SCREEN.surface, display) << "SCREEN keeps the display it had";
 }
 
+// A display whose pixels are left over from before, as sdl12-compat hands out.
+SDL_Surface* staleDisplay = nullptr;
+int acceptModeOK(int, int, int depth, uint32_t) { return depth; }
+SDL_Surface* staleMode(int, int, int, uint32_t)
+{
+    SDL_FillRect(staleDisplay, nullptr, 0xBEEF);
+    return staleDisplay;
+}
+
+// Regression: the loading screen showed undefined pixels around its text.
+TEST_F(DemoConstruction, NewDisplayStartsBlack)
+{
+    SDL_Surface* display = SCREEN.surface;
+    staleDisplay = SDL_CreateRGBSurface(0, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    ASSERT_NE(staleDisplay, nullptr);
+    const VideoModeCalls stale = {acceptModeOK, staleMode};
+    setVideoModeCalls(&stale);
+    openDisplay(displayMode);
+    setVideoModeCalls(nullptr);
+    EXPECT_EQ(SCREEN.surface, staleDisplay);
+    int lit = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            lit += pixel16(staleDisplay, x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lit, 0);
+    SCREEN.surface = display;
+    SDL_FreeSurface(staleDisplay);
+}
+
 }  // namespace

@@ -70,23 +70,31 @@ command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing"
 dir=$(stage xvfb with-pak)
 cat >"$dir/session.sh" <<'SESSION'
 #!/bin/sh
-SDL_AUDIODRIVER=dummy "$1" >stdout.txt 2>stderr.txt &
+# In a sanitizer build, Mesa's software GL driver (which SDL loads under X)
+# leaves blocks that are reported only after it has been unloaded, where no
+# suppression can name it. The demo's own leaks are checked by the headless
+# runs, so this run checks Escape and shutdown only.
+# The test runs with SDL_VIDEODRIVER=dummy, which this run must not inherit.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "$1" >stdout.txt 2>stderr.txt &
 pid=$!
-xdotool search --sync --name "Ostrel does it better" >/dev/null
+if ! timeout 120 xdotool search --sync --name "Ostrel does it better" >/dev/null; then
+    kill -9 $pid; echo "no demo window appeared" >&2; exit 91
+fi
 sleep 3
-# The loop reads the key state once per frame and loading may still be
-# running on a busy machine, so hold Escape for a few frames, again and
-# again, until the demo has gone (at most a minute).
+# The loop reads the key state once per frame, and a press and release that
+# both arrive between two frames leave no trace; loading may still be
+# running, and a sanitizer build draws frames slowly. So Escape
+# is held down until the demo has gone (at most 100 s).
+xdotool keydown Escape
 i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do
-    xdotool keydown Escape; sleep 0.2; xdotool keyup Escape; sleep 0.8
-    i=$((i + 1))
-done
+while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.5; i=$((i + 1)); done
+xdotool keyup Escape
 if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "demo did not stop on Escape" >&2; exit 90; fi
 wait $pid
 echo $? >exit-code.txt
 SESSION
-(cd "$dir" && timeout 180 xvfb-run -a -s "-screen 0 1024x768x24" sh ./session.sh "$exe")
+(cd "$dir" && timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh ./session.sh "$exe")
 rc=$?
 [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
 [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") after Escape"
