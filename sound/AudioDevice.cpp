@@ -14,14 +14,14 @@ bool mixerReady = false;
 
 SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
 {
-    SDL_AudioSpec spec{};
-    spec.freq = frequency;
-    spec.format = bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
-    spec.channels = 2;
-    spec.samples = static_cast<Uint16>(bufferSamples);
-    spec.callback = audioCallback;
-    spec.userdata = nullptr;
-    return spec;
+    SDL_AudioSpec request{};
+    request.freq = frequency;
+    request.format = bitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+    request.channels = 2;
+    request.samples = static_cast<Uint16>(bufferSamples);
+    request.callback = audioCallback;
+    request.userdata = nullptr;
+    return request;
 }
 
 // The device opens paused. When it cannot be opened nothing is granted, and
