@@ -160,8 +160,11 @@ struct Pixel16 : SpreadWordBlend<0x07E0u, 0xF81Fu> {
     }
 };
 
-struct Pixel24 {
-    using Store = TripleStore;
+// 8-8-8 in bits 0-23 of the colour value; 24- and 32-bit differ only in how
+// a pixel is stored.
+template <class StoreType>
+struct ByteChannelPixel {
+    using Store = StoreType;
     static constexpr bool orderedWipe = false;
     static constexpr bool plasmaBlueOnly = false;
     template <class Value>
@@ -173,15 +176,5 @@ struct Pixel24 {
     }
 };
 
-struct Pixel32 {
-    using Store = DwordStore;
-    static constexpr bool orderedWipe = false;
-    static constexpr bool plasmaBlueOnly = false;
-    template <class Value>
-    static Value blend(Value source, Value destination, Value weight) {
-        return blendByteChannels(source, destination, weight);
-    }
-    static uint32_t packPlasma(uint32_t red, uint32_t green, uint32_t blue) {
-        return red << 16 | green << 8 | blue;
-    }
-};
+using Pixel24 = ByteChannelPixel<TripleStore>;
+using Pixel32 = ByteChannelPixel<DwordStore>;
