@@ -118,11 +118,15 @@ protected:
 
     // Starts the song, then keeps SDL's own thread away from the mixer so
     // only the test advances it.
+    // Starts the song with the device paused again before SDL's audio thread
+    // can run the callback: only the test's own mixing moves the song.
     void startAndHoldDevice()
     {
         ASSERT_TRUE(MUSIC.load(plainPath));
+        SDL_LockAudio();
         MUSIC.start();
         pauseAudio();
+        SDL_UnlockAudio();
         ASSERT_TRUE(MUSIC.playing);
     }
 };
