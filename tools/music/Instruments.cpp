@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -106,6 +107,17 @@ void addClick(std::vector<float>& out, Random& random, double centreHz, double l
         out[i] += float(level * std::exp(-timeOf(i) / decay)) * band.process(random.bipolar());
 }
 
+// A struck sound that rings while its note is held and fades out on release.
+XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, double tailSeconds,
+                        uint16_t fadeout)
+{
+    fadeTail(out, framesFor(tailSeconds));
+    XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate, pitch));
+    instrument.volumeEnvelope = heldEnvelope();
+    instrument.fadeout = fadeout;
+    return instrument;
+}
+
 XmInstrument bells()
 {
     const double pitch = midiToHz(72);
@@ -114,10 +126,7 @@ XmInstrument bells()
         {4.07, 0.13, 0.26}, {5.40, 0.10, 0.17}, {6.80, 0.05, 0.10}}, 1.9);
     Random random(0xBE11);
     addClick(out, random, 3200.0, 0.25, 0.003);
-    fadeTail(out, framesFor(0.15));
-    XmInstrument instrument = makeInstrument("bells", out, tuningFor(SampleRate, pitch));
-    instrument.volumeEnvelope = heldEnvelope();
-    instrument.fadeout = 0x200;
+    XmInstrument instrument = heldStrike("bells", std::move(out), pitch, 0.15, 0x200);
     instrument.sample.panning = 104;
     return instrument;
 }
@@ -129,10 +138,7 @@ XmInstrument musicBox()
         {1.0, 1.00, 1.40}, {2.0, 0.08, 0.50}, {4.16, 0.22, 0.07}, {6.28, 0.10, 0.04}}, 1.6);
     Random random(0x3B0C);
     addClick(out, random, 6000.0, 0.15, 0.002);
-    fadeTail(out, framesFor(0.15));
-    XmInstrument instrument = makeInstrument("music box", out, tuningFor(SampleRate, pitch));
-    instrument.volumeEnvelope = heldEnvelope();
-    instrument.fadeout = 0x200;
+    XmInstrument instrument = heldStrike("music box", std::move(out), pitch, 0.15, 0x200);
     instrument.sample.panning = 150;
     return instrument;
 }
@@ -277,12 +283,7 @@ XmInstrument pluck()
     std::vector<Partial> partials;
     for (int h = 1; pitch * h < 6000.0; ++h)
         partials.push_back({double(h), (h % 2 ? 1.0 : 0.55) / h, 0.45 / (1.0 + 0.45 * h)});
-    std::vector<float> out = strike(pitch, partials, 0.7);
-    fadeTail(out, framesFor(0.1));
-    XmInstrument instrument = makeInstrument("pluck", out, tuningFor(SampleRate, pitch));
-    instrument.volumeEnvelope = heldEnvelope();
-    instrument.fadeout = 0x800;
-    return instrument;
+    return heldStrike("pluck", strike(pitch, partials, 0.7), pitch, 0.1, 0x800);
 }
 
 XmInstrument kick()
