@@ -20,6 +20,14 @@ constexpr double MAX_FRAME_TIME = 1000.0;
 constexpr double FPS_WINDOW = 1000.0;
 constexpr double UNSET_TICK = -1.0;
 
+// SDL's tick counter wraps to 0 after 2^32 ms (49.7 days); the difference
+// taken in 32 bits stays right across the wrap, where one taken in doubles
+// would be about -4.3e9 ms.
+uint32_t ticksSince(double lastTick, uint32_t now)
+{
+    return now - static_cast<uint32_t>(lastTick);
+}
+
 }  // namespace
 
 Screen SCREEN;
@@ -57,11 +65,11 @@ void Screen::updateTiming()
     static double windowTime = 0.0;     // ms summed in the current window
     static double windowFrames = 0.0;   // frames counted in the current window
 
-    const double now = activeTicks();
+    const uint32_t now = activeTicks();
     if (lastTick == UNSET_TICK)
         frameTime = 1.0;
     else
-        frameTime = ((now - lastTick) + frameTime * HISTORY_FRAMES) * NEW_FRAME_WEIGHT;
+        frameTime = (ticksSince(lastTick, now) + frameTime * HISTORY_FRAMES) * NEW_FRAME_WEIGHT;
     lastTick = now;
     if (frameTime > MAX_FRAME_TIME)
         frameTime = MAX_FRAME_TIME;

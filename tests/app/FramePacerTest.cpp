@@ -70,6 +70,50 @@ TEST_F(PacedClock, OneLateFrameDoesNotMakeTheNextOnesRush)
     }
 }
 
+// Frames per second over `frames` presents whose drawing alternates between
+// the two given costs.
+double alternatingFps(uint32_t cheapMs, uint32_t dearMs, bool paced, FramePacer& pacer)
+{
+    uint32_t tick = 5000;
+    const uint32_t first = tick;
+    const int frames = 600;
+    for (int frame = 0; frame < frames; ++frame) {
+        tick += frame % 2 == 0 ? cheapMs : dearMs;
+        if (paced)
+            tick += pacer.waitBeforePresent(tick);
+    }
+    return frames * 1000.0 / (tick - first);
+}
+
+// Regression: the schedule restarted from every late frame, so the cheap
+// frame after a dear one was still held a whole interval: 8/25 ms frames ran
+// at 59.8 fps unpaced but 47.5 fps paced.
+TEST(FramePacer, ACheapFrameAfterALateOneMakesUpTheTime)
+{
+    FramePacer unpacedPacer;
+    FramePacer pacer;
+    const double unpaced = alternatingFps(8, 25, false, unpacedPacer);
+    const double paced = alternatingFps(8, 25, true, pacer);
+    EXPECT_NEAR(unpaced, 60.6, 0.1);
+    EXPECT_GT(paced, 59.0);
+    EXPECT_LE(paced, 60.1);
+}
+
+// Regression: across the wrap of SDL's 32-bit tick counter the wait was
+// computed as 4,294,967,283 ms, so SDL_Delay slept 49.7 days.
+TEST(FramePacer, WaitsStayWithinOneFrameAcrossTheTickWrap)
+{
+    FramePacer pacer;
+    uint32_t tick = 0xFFFFFFFFu - 100;
+    for (int frame = 0; frame < 40; ++frame) {   // about 670 ms, crossing 0
+        tick += 3;
+        const uint32_t wait = pacer.waitBeforePresent(tick);
+        ASSERT_LE(wait, 17u) << "frame " << frame << " at tick " << tick;
+        tick += wait;
+    }
+    EXPECT_LT(tick, 1000u);   // the counter has wrapped and the frames went on
+}
+
 // Regression: on a machine that draws a frame in 1 ms the smoothed frame
 // time stays below 10 ms, every counter gains 0 per frame and the show
 // hangs half-wiped; paced, every transition completes.

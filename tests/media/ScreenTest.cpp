@@ -112,6 +112,23 @@ TEST_F(ClockTest, LongGapEntersWithOneTenthCappedAtOneSecond)
     EXPECT_DOUBLE_EQ(screen.frameTime, 459.1);
 }
 
+// Regression: SDL's tick counter wraps after 49.7 days; the difference was
+// taken in doubles, so the frame across the wrap entered with about
+// -429 million ms and the clock ran backwards for some 163 frames.
+TEST_F(ClockTest, FramesAcrossTheTickWrapKeepTheirLength)
+{
+    const uint32_t lastBeforeWrap = 0xFFFFFFFFu - 5;   // 6 ms before the counter wraps
+    screen.lastTick = lastBeforeWrap - 10;
+    screen.frameTime = 10.0;
+    updateAt(lastBeforeWrap);
+    const double elapsedBefore = screen.elapsed;
+    for (uint32_t tick = lastBeforeWrap + 10; tick < 200; tick += 10) {   // wraps to 4, 14, ...
+        updateAt(tick);
+        EXPECT_DOUBLE_EQ(screen.frameTime, 10.0) << "tick " << tick;
+    }
+    EXPECT_DOUBLE_EQ(screen.elapsed - elapsedBefore, 10.0 * 20);
+}
+
 TEST_F(ClockTest, WindowPublishesFramesCountedBeforeIt)
 {
     // A capped frame completes whatever window was open: the next one starts
