@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "media/Error.h"
 #include "media/MessageBox.h"
 #include "media/String.h"
 
@@ -40,6 +41,7 @@ void Application::init()
                     SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major,
                     linked.minor, linked.patch);
         showMessageBox("Error", text.text);
+        writeLine(text.text);
         exit(1);
     }
     srand(static_cast<unsigned>(time(nullptr)));

@@ -24,6 +24,16 @@ Error::~Error() = default;
 void Error::report() const
 {
     showMessageBox("Error", message);
-    // Written even when no box could be shown; no line break of its own.
-    fputs(message, stderr);
+    writeLine(message);
+}
+
+void writeLine(const char* text)
+{
+    // Written even when no box could be shown. One line: a text that lacks
+    // its line break gets one, so the next diagnostic starts on a line of
+    // its own.
+    fputs(text, stderr);
+    const size_t length = strlen(text);
+    if (length == 0 || text[length - 1] != '\n')
+        fputc('\n', stderr);
 }

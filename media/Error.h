@@ -11,9 +11,12 @@ public:
     virtual ~Error();
 
     // Shows the message in a box captioned "Error", then writes it to
-    // standard error without a line break.
+    // standard error as one line (see writeLine).
     void report() const;
 };
+
+// Writes text to standard error, adding a line break unless it ends with one.
+void writeLine(const char* text);
 
 // A failed internal check: its text, then where the check stands.
 #define CHECK_FAILED(text) Error("%s [file=" __FILE__ " line=%i]", (text), __LINE__)

@@ -1,10 +1,6 @@
-// Hosts without a native message box: the box becomes one line on standard
-// error, "CAPTION: TEXT".
+// Hosts without a native message box. The callers that report through a box
+// (Error::report, the SDL version check) write their text to standard error
+// themselves, so a box here would only print the same text a second time.
 #include "media/PlatformMessageBox.h"
 
-#include <cstdio>
-
-void showPlatformMessageBox(const char* caption, const char* text)
-{
-    fprintf(stderr, "%s: %s\n", caption, text);
-}
+void showPlatformMessageBox(const char*, const char*) {}

@@ -145,7 +145,7 @@ void recordBox(const char* caption, const char* text)
 
 }  // namespace
 
-TEST(Error, ReportShowsBoxThenWritesMessageWithoutLineBreak)
+TEST(Error, ReportShowsBoxThenWritesMessageAsOneLine)
 {
     boxes.clear();
     setMessageBoxHook(recordBox);
@@ -157,22 +157,35 @@ TEST(Error, ReportShowsBoxThenWritesMessageWithoutLineBreak)
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error|Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'");
-    EXPECT_EQ(written, "Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'");
+    EXPECT_EQ(written, "Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'\n");
 }
 
-TEST(MessageBox, WithoutHookWritesCaptionAndTextLine)
+// Regression: the box without a native window wrote "Error: TEXT" and the
+// report then wrote TEXT again with no line break, so the message showed
+// twice and the next diagnostic was glued to it.
+TEST(MessageBox, ReportWithoutNativeBoxWritesTheMessageOnceAsOneLine)
+{
+    const struct {
+        const char* message;
+        const char* written;
+    } cases[] = {
+        {"Reindeer 9 missing", "Reindeer 9 missing\n"},
+        {"Sleigh lost\n", "Sleigh lost\n"},   // a line break of its own is not doubled
+        {"", "\n"},
+    };
+    for (const auto& c : cases) {
+        const Error error("%s", c.message);
+        CaptureStderr();
+        error.report();
+        EXPECT_EQ(GetCapturedStderr(), c.written) << "message '" << c.message << "'";
+    }
+}
+
+TEST(MessageBox, WithoutNativeBoxShowsNothing)
 {
     CaptureStderr();
     showMessageBox("Error", "Snow machine jammed");
-    EXPECT_EQ(GetCapturedStderr(), "Error: Snow machine jammed\n");
-}
-
-TEST(MessageBox, ReportWithoutHookStillWritesMessage)
-{
-    const Error error("Reindeer %i missing", 9);
-    CaptureStderr();
-    error.report();
-    EXPECT_EQ(GetCapturedStderr(), "Error: Reindeer 9 missing\nReindeer 9 missing");
+    EXPECT_EQ(GetCapturedStderr(), "");
 }
 
 TEST(LogLine, WritesOneLine)
