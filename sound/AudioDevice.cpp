@@ -113,6 +113,17 @@ bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVo
     return true;
 }
 
+// As when the device cannot be opened: the mixer is set up for the request
+// and advanceWithoutDevice keeps the song in time.
+bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    audioOpen = false;
+    audioRunning = false;
+    setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
+    startMixer(effectVoices);
+    return true;
+}
+
 void closeAudio()
 {
     pauseAudio();

@@ -75,6 +75,25 @@ void MusicModule::start()
     playing = true;
 }
 
+void MusicModule::startAtOrder(int order)
+{
+    if (order < 0 || order > lastOrder())
+        throw Error("Cannot Start Module at order %i (the song has orders 0 to %i)", order,
+                    lastOrder());
+    start();
+    if (order == 0)
+        return;
+    // The jump cuts whatever the first tick struck, so nothing of order 0
+    // is heard.
+    AudioLock lock;
+    Player_SetPosition(static_cast<UWORD>(order));
+}
+
+int MusicModule::lastOrder() const
+{
+    return module->numpos - 1;
+}
+
 // No device of ours is open, so no callback touches the mixer: the main
 // thread is its only user and needs no lock.
 void MusicModule::advanceWithoutDevice()

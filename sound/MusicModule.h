@@ -5,6 +5,8 @@ struct MODULE;
 // The audio device and the module library. Opening never fails fatally: a
 // device that cannot be opened is logged and the show runs silent.
 bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
+// The same set-up without opening any device: the show runs silent, in time.
+bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
 void closeAudio();
 void pauseAudio();
 void resumeAudio();
@@ -21,6 +23,11 @@ public:
 
     bool load(const char* path);   // throws Error "Cannot Load Module: '%s' (%s)"
     void start();
+    // Starts the song as start() does, from `order` (0 to lastOrder()) instead
+    // of its first order. Throws Error for an order outside the song.
+    void startAtOrder(int order);
+    // The song's last order: its length less one. Needs a loaded module.
+    int lastOrder() const;
     void stop();
     // Without an open device nothing drains the mixer, so the frame loop
     // calls this once per frame: it mixes and drops the audio due since the

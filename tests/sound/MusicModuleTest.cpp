@@ -395,3 +395,53 @@ TEST_F(MusicPlayer, UnloadTwiceIsHarmless)
 }
 
 } // namespace
+
+TEST_F(MusicPlayer, StartsAtAnyOrderOfTheSongAndPlaysOnFromThere)
+{
+    const int lastPosition = static_cast<int>(song.orders.size()) - 1;
+    for (int order = 0; order <= lastPosition; ++order) {
+        ASSERT_TRUE(MUSIC.load(plainPath));
+        EXPECT_EQ(MUSIC.lastOrder(), lastPosition);
+        SDL_LockAudio();
+        MUSIC.startAtOrder(order);
+        pauseAudio();
+        SDL_UnlockAudio();
+        ASSERT_TRUE(MUSIC.playing);
+        mix();
+        EXPECT_EQ(MUSIC.songPosition(), order) << "order " << order;
+        EXPECT_LT(MUSIC.patternRow(), song.rowsPerPattern / 2) << "order " << order;
+        const int next = order == lastPosition ? song.restartPosition : order + 1;
+        EXPECT_TRUE(mixUntilPosition(next)) << "order " << order;
+        MUSIC.unload();
+    }
+}
+
+TEST_F(MusicPlayer, AnOrderOutsideTheSongIsRefusedBeforeAnythingPlays)
+{
+    const int pastTheEnd = static_cast<int>(song.orders.size());
+    for (int order : {-1, pastTheEnd, 255}) {
+        ASSERT_TRUE(MUSIC.load(plainPath));
+        EXPECT_THROW(MUSIC.startAtOrder(order), Error) << "order " << order;
+        EXPECT_FALSE(MUSIC.playing) << "order " << order;
+        MUSIC.unload();
+    }
+}
+
+TEST_F(MusicPlayer, MutedOpensNoDeviceAndTheSongKeepsTime)
+{
+    closeAudio();
+    testing::internal::CaptureStderr();
+    openMutedAudio(44100, 16, 4096, 4, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // muting is no error
+    EXPECT_FALSE(isAudioOpen());
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);      // no device was opened
+    EXPECT_TRUE(isMixerReady());
+    EXPECT_EQ(md_mode & (DMODE_16BITS | DMODE_STEREO), DMODE_16BITS | DMODE_STEREO);
+
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    MUSIC.start();
+    const std::pair<int, int> before(MUSIC.songPosition(), MUSIC.patternRow());
+    fakeNow += 2000;
+    MUSIC.advanceWithoutDevice();
+    EXPECT_NE(std::make_pair(MUSIC.songPosition(), MUSIC.patternRow()), before);
+}
