@@ -4,18 +4,24 @@
 BUILD_DIR ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 
-PACKAGES := cmake g++ make pkg-config \
-            libsdl1.2-compat-dev libmikmod-dev libminizip-dev zlib1g-dev \
-            libgtest-dev libbenchmark-dev libcairo2-dev fonts-dejavu-core \
-            xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev
+# What building and running the demo (and painting data.pak) needs, then
+# what the tests, benchmarks and checks add.
+RUN_PACKAGES  := cmake g++ make pkg-config \
+                 libsdl1.2-compat-dev libmikmod-dev libminizip-dev zlib1g-dev libx11-dev \
+                 libcairo2-dev fonts-dejavu-core
+TEST_PACKAGES := libgtest-dev libbenchmark-dev \
+                 xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev
+PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run test bench sanitize fuzz check clean
+.PHONY: deps run-deps configure build run test bench sanitize fuzz check clean
 
-deps:
+deps: PACKAGES_WANTED = $(PACKAGES)
+run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
+deps run-deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES_WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -25,12 +31,15 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the demo and its data: no test tools installed, no test built.
+run: run-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
 	cd $(BUILD_DIR) && ./yulemark
 
 test: build

@@ -60,7 +60,7 @@ Demo::Demo()
     // Scratch pictures, released once everything is prepared.
     Surface font;
     Surface picture;
-    openDisplay(displayMode);
+    openDisplay(requestedDisplayMode());
     showLoadingScreen();
     loadPictures();
     setUpFlakes();

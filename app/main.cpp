@@ -1,11 +1,17 @@
 // Yulemark, a Christmas demo by Ostrel.
 
 #include <SDL.h>
+#include <cstdio>
+#include <unistd.h>
 
+#include "app/CommandLine.h"
+#include "app/DataPakFolder.h"
 #include "app/Demo.h"
+#include "app/Display.h"
 #include "app/Frame.h"
 #include "app/FramePacer.h"
 #include "app/Jitter.h"
+#include "app/QuitRequest.h"
 #include "app/ZoomScene.h"
 #include "media/Error.h"
 #include "media/Screen.h"
@@ -20,15 +26,29 @@ bool keyDown(const Uint8* keys, SDLKey key)
     return keys[key] == 1;
 }
 
-// Runs the show until Escape, then shuts the sound and the pictures down.
-void runShow()
+void openSound(bool mute)
+{
+    if (mute)
+        openMutedAudio(44100, 16, 4096, 4, false);
+    else
+        openAudio(44100, 16, 4096, 4, false);
+}
+
+// Runs the show until Escape, the close button or a signal, then shuts the
+// sound and the pictures down. Returns the exit status.
+int runShow(const Options& options)
 {
     Demo demo;
-    openAudio(44100, 16, 4096, 4, false);
+    openSound(options.mute);
     MUSIC.load(musicPath);
+    if (options.startOrder > MUSIC.lastOrder()) {
+        fprintf(stderr, "yulemark: --start takes an order from 0 to %d, the song's last\n\n%s",
+                MUSIC.lastOrder(), usageText().c_str());
+        return exitUsage;   // the destructors shut down what was built
+    }
     fillJitter();
     SDL_ShowCursor(0);
-    MUSIC.start();
+    MUSIC.startAtOrder(options.startOrder);
 
     bool done = false;
     SCREEN.resetTiming();   // loading time must not enter the frame clock
@@ -36,7 +56,7 @@ void runShow()
     while (!done) {
         SDL_PumpEvents();
         const Uint8* keys = SDL_GetKeyState(nullptr);
-        if (keyDown(keys, SDLK_ESCAPE)) {
+        if (keyDown(keys, SDLK_ESCAPE) || quitRequested()) {
             done = true;   // this frame is still drawn and shown
         }
         FrameInput input;
@@ -54,17 +74,55 @@ void runShow()
     feedback[0].release();
     feedback[1].release();
     SCREEN.release();
+    return exitSuccess;
 }
 
-}  // namespace
-
-int main(int, char**)
+int showFromOptions(const Options& options)
 {
+    installQuitSignals();
+    setScalingBeforeSdlStarts();
+    setDisplayRequest(DisplayRequest{options.windowed, options.scale});
+    const DataPakFolder dataFolder;   // back to the starting folder before the leak report
+    int status = exitFailure;
     try {
-        runShow();
+        status = runShow(options);
     } catch (const Error& error) {
         error.report();
     }
     SDL_Quit();
-    return 0;
+    return status;
+}
+
+// Ends a run that started nothing: no leak report file and no shutdown
+// lines of the display object for a --help or a mistyped option.
+[[noreturn]] void endWithoutShow(int status)
+{
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        fprintf(stderr, "yulemark: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
+        endWithoutShow(exitUsage);
+    }
+    const Options& options = parsed.options;
+    switch (options.mode) {
+    case RunMode::help:
+        fputs(usageText().c_str(), stdout);
+        endWithoutShow(exitSuccess);
+    case RunMode::version:
+        puts("yulemark " YULEMARK_VERSION);
+        endWithoutShow(exitSuccess);
+    case RunMode::capture:
+        fputs("yulemark: capture is not available in this build\n", stderr); return exitFailure;
+    case RunMode::show:
+        break;
+    }
+    return showFromOptions(options);
 }

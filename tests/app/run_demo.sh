@@ -1,13 +1,17 @@
 #!/bin/sh
-# Runs the real demo: headless on SDL's dummy drivers, then under a virtual
-# X server where Escape is pressed with xdotool. Checks the exit code, the
-# picture release lines on standard error and the leak report.
-#   run_demo.sh YULEMARK DATA_PAK
+# Runs the real demo as a viewer would: its options and exit statuses, the
+# archive found beside the executable, the missing archive and the missing
+# display, SIGTERM and SIGINT to headless runs; then under a virtual X server
+# without a window manager: the fullscreen picture covers the screen and
+# Escape ends it, a --windowed --scale 1 window is 640x480 and its close
+# button ends it. Every ending must be exit 0 with the leak report.
+#   run_demo.sh YULEMARK DATA_PAK [CLOSE_WINDOW|none]
 # Exit 77 (skipped) only when xvfb-run is not installed, after the headless
 # checks have passed.
 set -u
 exe=$1
 pak=$2
+close_window=${3:-none}
 scratch=$(pwd)/tests/run/DemoRun
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -17,13 +21,10 @@ fail() {
     exit 1
 }
 
-# A directory holding nothing but (optionally) the archive.
+# An empty directory, to run in.
 stage() {
     dir=$scratch/$1
     mkdir -p "$dir"
-    if [ "$2" = with-pak ]; then
-        ln -s "$pak" "$dir/data.pak"
-    fi
     echo "$dir"
 }
 
@@ -39,64 +40,159 @@ expect_clean_shutdown() {
     expect_in "$dir/memleaks.log" "No memory leaks"
 }
 
-# 1. Headless without the archive: the first picture is named, main returns 0.
-dir=$(stage no-archive none)
-(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$exe" >stdout.txt 2>stderr.txt)
+headless() {
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@"
+}
+
+# 1. Options: help, version, refused command lines, capture not built in.
+dir=$(stage options)
+cd "$dir"
+"$exe" --help >help.txt 2>help.err; rc=$?
+[ $rc -eq 0 ] || fail "--help exit $rc"
+expect_in help.txt "^Usage:"
+expect_in help.txt "--windowed"
+[ -s help.err ] && fail "--help wrote to standard error: $(cat help.err)"
+[ "$("$exe" --version)" = "yulemark 1.0.0" ] || fail "--version printed '$("$exe" --version)'"
+for args in "--bogus" "--scale 0" "--scale 9" "--windowed --fullscreen" "--start -1" \
+            "--capture x.mkv --mute" "--seconds 5" "extra"; do
+    # shellcheck disable=SC2086
+    "$exe" $args >out.txt 2>err.txt; rc=$?
+    [ $rc -eq 2 ] || fail "'$args' exit $rc, expected 2"
+    expect_in err.txt "^yulemark: "
+    expect_in err.txt "^Usage:"
+    [ -s out.txt ] && fail "'$args' wrote to standard output"
+done
+[ -e memleaks.log ] && fail "a run that started nothing left memleaks.log"
+"$exe" --capture show.mkv >out.txt 2>err.txt; rc=$?
+[ $rc -eq 1 ] || fail "--capture exit $rc, expected 1"
+expect_in err.txt "capture is not available in this build"
+cd - >/dev/null
+echo "ok: --help, --version, refused command lines (exit 2) and --capture (exit 1)"
+
+# 2. No archive here nor beside the executable: the first picture is named
+#    once, on a line of its own, and the exit status is 1.
+dir=$(stage no-archive)
+mkdir -p "$dir/bin"
+cp "$exe" "$dir/bin/yulemark"
+(cd "$dir" && headless timeout 60 ./bin/yulemark >stdout.txt 2>stderr.txt)
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc without the archive"
-expect_in "$dir/stderr.txt" "Cannot Load Bitmap: 'zip:data.pak,data/wipe1.tga'"
+[ $rc -eq 1 ] || fail "exit code $rc without the archive"
+message="Cannot Load Bitmap: 'zip:data.pak,data/wipe1.tga'"
+[ "$(grep -c -- "$message" "$dir/stderr.txt")" = 1 ] || fail "the message is not written once: $(cat "$dir/stderr.txt")"
+grep -qx -- "$message" "$dir/stderr.txt" || fail "the message is not a line of its own: $(cat "$dir/stderr.txt")"
 expect_in "$dir/memleaks.log" "No memory leaks"
-echo "ok: missing archive reported, exit code 0"
+echo "ok: missing archive reported once, exit code 1"
 
-# 2. Headless with the archive: it loads and keeps presenting frames without
-#    an error. No key reaches the dummy driver, and SDL turns SIGTERM into a
-#    quit event that the show ignores, so it is killed from outside.
-dir=$(stage headless with-pak)
-(cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$exe" >stdout.txt 2>stderr.txt) &
-pid=$!
-sleep 8
-kill -0 $pid 2>/dev/null || { wait $pid; fail "headless demo ended by itself (exit $?): $(tail -3 "$dir/stderr.txt")"; }
-kill -KILL $pid
-wait $pid 2>/dev/null
-grep -q "Cannot\|Error" "$dir/stderr.txt" && fail "headless run reported: $(grep "Cannot\|Error" "$dir/stderr.txt")"
-echo "ok: headless run presented frames for 8 s without an error"
+# 3. No display and no driver asked for: refused at once.
+dir=$(stage no-display)
+start=$(date +%s)
+(cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    timeout 60 "$exe" >stdout.txt 2>stderr.txt)
+rc=$?
+took=$(( $(date +%s) - start ))
+[ $rc -eq 1 ] || fail "exit code $rc without a display"
+message="no display: set DISPLAY or WAYLAND_DISPLAY, or use --capture"
+[ "$(grep -cx -- "$message" "$dir/stderr.txt")" = 1 ] || fail "no-display message: $(cat "$dir/stderr.txt")"
+[ $took -le 5 ] || fail "refusing to run without a display took $took s"
+grep -q "Killing Surface 'zip:" "$dir/stderr.txt" && fail "pictures were loaded without a display"
+echo "ok: no display refused in $took s, exit code 1"
 
-# 3. Under a virtual X server: Escape ends it cleanly.
+# 4. Headless runs ended by SIGTERM and by SIGINT, started from a folder
+#    without data.pak: the archive beside the executable is found, and the
+#    leak report lands where the program was started.
+[ -f "$(dirname "$exe")/data.pak" ] || ln -s "$pak" "$(dirname "$exe")/data.pak"
+rm -f "$(dirname "$exe")/memleaks.log"
+for signal in TERM INT; do
+    dir=$(stage headless-$signal)
+    (cd "$dir" && headless exec "$exe" --mute >stdout.txt 2>stderr.txt) &
+    pid=$!
+    sleep 8
+    kill -0 $pid 2>/dev/null || { wait $pid; fail "headless demo ended by itself (exit $?): $(tail -3 "$dir/stderr.txt")"; }
+    kill -$signal $pid
+    i=0
+    while kill -0 $pid 2>/dev/null && [ $i -lt 120 ]; do sleep 0.5; i=$((i + 1)); done
+    if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "SIG$signal did not end the demo within 60 s"; fi
+    wait $pid
+    rc=$?
+    [ $rc -eq 0 ] || fail "exit code $rc after SIG$signal: $(tail -3 "$dir/stderr.txt")"
+    grep -q "Cannot\|Error" "$dir/stderr.txt" && fail "headless run reported: $(grep "Cannot\|Error" "$dir/stderr.txt")"
+    expect_clean_shutdown "$dir"
+    [ -e "$(dirname "$exe")/memleaks.log" ] && fail "the leak report went beside the executable"
+done
+echo "ok: SIGTERM and SIGINT ended headless runs from another folder with exit code 0, no leaks"
+
+# 5. Under a virtual X server of 1600x1200 without a window manager.
 if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "SKIP: xvfb-run is not installed; the keyboard run was not made"
+    echo "SKIP: xvfb-run is not installed; the X runs were not made"
     exit 77
 fi
 command -v xdotool >/dev/null 2>&1 || fail "xdotool is missing"
-dir=$(stage xvfb with-pak)
-cat >"$dir/session.sh" <<'SESSION'
+command -v import >/dev/null 2>&1 || fail "ImageMagick's import is missing"
+[ -x "$close_window" ] || fail "close_window was not built (Xlib missing?)"
+
+# session.sh EXE MODE CLOSE_WINDOW ARGS...: MODE escape or close.
+cat >"$scratch/session.sh" <<'SESSION'
 #!/bin/sh
+exe=$1; mode=$2; close_window=$3; shift 3
 # In a sanitizer build, Mesa's software GL driver (which SDL loads under X)
 # leaves blocks that are reported only after it has been unloaded, where no
 # suppression can name it. The demo's own leaks are checked by the headless
-# runs, so this run checks Escape and shutdown only.
+# runs, so these runs check the endings and the window only.
 # The test runs with SDL_VIDEODRIVER=dummy, which this run must not inherit.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    "$1" >stdout.txt 2>stderr.txt &
+    "$exe" "$@" >stdout.txt 2>stderr.txt &
 pid=$!
-if ! timeout 120 xdotool search --sync --name "Ostrel does it better" >/dev/null; then
+window=$(timeout 120 xdotool search --sync --name "Ostrel does it better" | head -1)
+if [ -z "$window" ]; then
     kill -9 $pid; echo "no demo window appeared" >&2; exit 91
 fi
-sleep 3
-# The loop reads the key state once per frame, and a press and release that
-# both arrive between two frames leave no trace; loading may still be
-# running, and a sanitizer build draws frames slowly. So Escape
-# is held down until the demo has gone (at most 100 s).
-xdotool keydown Escape
+sleep 8
+xdotool getwindowgeometry "$window" >geometry.txt
+import -window root screen.png
+if [ "$mode" = escape ]; then
+    # The loop reads the key state once per frame, and a press and release
+    # that both arrive between two frames leave no trace; loading may still
+    # be running, and a sanitizer build draws frames slowly. So Escape is
+    # held down until the demo has gone (at most 100 s).
+    xdotool keydown Escape
+else
+    "$close_window" "$window" || echo "close_window failed" >&2
+fi
 i=0
 while kill -0 $pid 2>/dev/null && [ $i -lt 200 ]; do sleep 0.5; i=$((i + 1)); done
-xdotool keyup Escape
-if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "demo did not stop on Escape" >&2; exit 90; fi
+[ "$mode" = escape ] && xdotool keyup Escape
+if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "demo did not stop ($mode)" >&2; exit 90; fi
 wait $pid
 echo $? >exit-code.txt
 SESSION
-(cd "$dir" && timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" sh ./session.sh "$exe")
-rc=$?
-[ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
-[ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") after Escape"
-expect_clean_shutdown "$dir"
-echo "ok: Escape under xvfb ended the demo with exit code 0, pictures released, no leaks"
+
+x_session() {
+    dir=$1; shift
+    (cd "$dir" && timeout 240 xvfb-run -a -s "-screen 0 1600x1200x24" sh "$scratch/session.sh" "$exe" "$@")
+    rc=$?
+    [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
+    [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") in $dir"
+    expect_clean_shutdown "$dir"
+}
+
+# Mean brightness (0..1) of a part of a screenshot.
+brightness() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# Fullscreen: the picture is scaled over the whole 4:3 screen, so the
+# corners far outside a centred 640x480 window show it too.
+dir=$(stage x-fullscreen)
+x_session "$dir" escape "$close_window"
+expect_in "$dir/geometry.txt" "Geometry: 1600x1200"
+for corner in 200x150+0+0 200x150+1400+0 200x150+0+1050 200x150+1400+1050; do
+    level=$(brightness "$dir/screen.png" $corner)
+    awk "BEGIN { exit !($level > 0.02) }" || fail "fullscreen corner $corner is black ($level): the picture does not fill the screen"
+done
+echo "ok: fullscreen covers 1600x1200 without a window manager; Escape ended it with exit code 0, no leaks"
+
+# A 640x480 window, ended by its close button.
+dir=$(stage x-window)
+x_session "$dir" close "$close_window" --windowed --scale 1
+expect_in "$dir/geometry.txt" "Geometry: 640x480"
+echo "ok: --windowed --scale 1 is a 640x480 window; its close button ended it with exit code 0, no leaks"

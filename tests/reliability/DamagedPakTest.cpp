@@ -1,5 +1,5 @@
 // The real demo, headless, against damaged copies of its own data.pak: every
-// case must end with its message and exit code 0, never a crash or a hang.
+// case must end with its message and exit code 1, never a crash or a hang.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,10 +73,10 @@ struct DemoRun {
 
 // Runs the demo in dir with the dummy drivers; gives up after limitSeconds
 // (a damaged archive must stop start-up long before that).
-DemoRun runDemo(const std::string& dir, int limitSeconds) {
+DemoRun runDemo(const std::string& dir, int limitSeconds, const std::string& exe = YULEMARK_EXE) {
     const std::string errorsPath = dir + "/stderr.txt";
     const std::string command = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL " +
-                                std::to_string(limitSeconds) + " '" YULEMARK_EXE "' >/dev/null 2>stderr.txt";
+                                std::to_string(limitSeconds) + " '" + exe + "' >/dev/null 2>stderr.txt";
     const int status = std::system(command.c_str());
     DemoRun run;
     if (WIFEXITED(status) && WEXITSTATUS(status) != 137)
@@ -130,8 +130,12 @@ TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
         SCOPED_TRACE(damage.name);
         const std::string dir = freshDir(damage.name);
         damage.make(dir + "/data.pak");
-        const DemoRun run = runDemo(dir, kLimitSeconds);
-        EXPECT_EQ(run.exitCode, 0);
+        // The demo also looks beside itself, where the real archive lies: a
+        // copy of it runs, away from that archive.
+        const std::string exe = dir + "/yulemark";
+        std::system(("cp '" YULEMARK_EXE "' '" + exe + "'").c_str());
+        const DemoRun run = runDemo(dir, kLimitSeconds, exe);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.errors.find(bitmapMessage("data/wipe1.tga")), std::string::npos) << run.errors;
     }
 }
@@ -146,7 +150,7 @@ TEST_F(DamagedPakTest, EachMissingMemberIsNamed) {
         const std::string dir = freshDir("missing-" + std::to_string(missing));
         writeArchive(dir + "/data.pak", rest);
         const DemoRun run = runDemo(dir, kLimitSeconds);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1);
         const bool isModule = name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0;
         const std::string expected = isModule ? "Cannot Load Module: 'zip:data.pak," + name + "'" : bitmapMessage(name);
         EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
@@ -178,7 +182,7 @@ TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
         const std::string dir = freshDir(std::string("content-") + damage.damage + "-" + (damage.member + 5));
         writeArchive(dir + "/data.pak", copy);
         const DemoRun run = runDemo(dir, kLimitSeconds);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.errors.find(damage.expected), std::string::npos) << run.errors;
     }
 }

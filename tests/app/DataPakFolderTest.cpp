@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/DataPakFolder.h"
+
+namespace {
+
+std::string currentFolder()
+{
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? path : "";
+}
+
+void makeFolder(const std::string& path, bool withArchive)
+{
+    mkdir(path.c_str(), 0755);
+    const std::string archive = path + "/data.pak";
+    if (withArchive)
+        std::ofstream(archive) << "PK";
+    else
+        std::remove(archive.c_str());
+}
+
+class DataPakSearch : public testing::Test {
+protected:
+    std::string start;
+    void SetUp() override
+    {
+        start = currentFolder();
+        std::remove("data.pak");
+        makeFolder(start + "/beside", true);
+        makeFolder(start + "/installed", true);
+        makeFolder(start + "/empty", false);
+    }
+    void TearDown() override { ASSERT_EQ(chdir(start.c_str()), 0); }
+};
+
+TEST_F(DataPakSearch, TakesTheFirstFolderThatHoldsTheArchive)
+{
+    const std::vector<std::string> folders{"", start + "/empty", start + "/beside", start + "/installed"};
+    const std::string* found = findDataPakFolder(folders);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, start + "/beside");
+
+    std::ofstream("data.pak") << "PK";   // the working directory comes first
+    found = findDataPakFolder(folders);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, "");
+    std::remove("data.pak");
+
+    EXPECT_EQ(findDataPakFolder({"", start + "/empty", start + "/missing"}), nullptr);
+}
+
+TEST_F(DataPakSearch, WorksInTheArchivesFolderAndReturnsToTheStart)
+{
+    {
+        DataPakFolder folder({"", start + "/empty", start + "/beside"});
+        EXPECT_TRUE(folder.moved());
+        EXPECT_EQ(currentFolder(), start + "/beside");
+        // The show's relative paths now reach the archive.
+        EXPECT_EQ(access("data.pak", R_OK), 0);
+    }
+    EXPECT_EQ(currentFolder(), start);   // where the leak report must be written
+}
+
+TEST_F(DataPakSearch, StaysWhenTheArchiveIsHereOrNowhere)
+{
+    std::ofstream("data.pak") << "PK";
+    {
+        DataPakFolder folder({"", start + "/beside"});
+        EXPECT_FALSE(folder.moved());
+        EXPECT_EQ(currentFolder(), start);
+    }
+    std::remove("data.pak");
+    {
+        DataPakFolder folder({"", start + "/empty"});
+        EXPECT_FALSE(folder.moved());
+        EXPECT_EQ(currentFolder(), start);
+    }
+}
+
+TEST(DataPakFolders, WorkingDirectoryFirstThenTheExecutablesFolder)
+{
+    const std::vector<std::string> folders = dataPakFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], "");
+    char exe[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(length, 0);
+    const std::string path(exe, static_cast<size_t>(length));
+    EXPECT_EQ(folders[1], path.substr(0, path.rfind('/')));
+    EXPECT_EQ(executableFolder(), folders[1]);
+}
+
+}  // namespace
