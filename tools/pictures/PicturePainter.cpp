@@ -1,6 +1,7 @@
 #include "tools/pictures/PicturePainter.h"
 
 #include "tools/pictures/ColourQuantizer.h"
+#include "tools/pictures/Dither.h"
 #include "tools/pictures/Pictures.h"
 #include "tools/pictures/TgaWriter.h"
 
@@ -9,7 +10,9 @@
 // alpha or blurred are 32-bit; pictures that are converted to the display
 // format may be anything; the font and the curtain are keyed on exact magenta
 // and so must not be blended or dithered after painting; the wipe mask stays
-// one grey byte per pixel.
+// one grey byte per pixel. The opaque gradients and the soft layers are
+// dithered to the display's 5-6-5 steps, which it would otherwise band; the
+// blurred pictures are smoothed by their blur instead.
 std::vector<PakFile> paintPictures() {
     const TgaLayout raw{false, true, ""};
     const TgaLayout packed{true, true, ""};
@@ -17,17 +20,17 @@ std::vector<PakFile> paintPictures() {
     const TgaLayout rawWithId{false, true, "Ostrel yulemark"};
 
     std::vector<PakFile> files;
-    files.push_back({"fond01.tga", encodeTrueColourTga(paintSky(), 24, packedBottomUp)});
-    files.push_back({"fond02.tga", encodeTrueColourTga(paintFarHills(), 32, packed)});
-    files.push_back({"fond03.tga", encodeTrueColourTga(paintNearHills(), 32, packed)});
-    files.push_back({"fond04.tga", encodeTrueColourTga(paintForeground(), 32, packed)});
+    files.push_back({"fond01.tga", encodeTrueColourTga(ditherTo565(paintSky()), 24, packedBottomUp)});
+    files.push_back({"fond02.tga", encodeTrueColourTga(ditherLayerTo565(paintFarHills()), 32, packed)});
+    files.push_back({"fond03.tga", encodeTrueColourTga(ditherLayerTo565(paintNearHills()), 32, packed)});
+    files.push_back({"fond04.tga", encodeTrueColourTga(ditherLayerTo565(paintForeground()), 32, packed)});
     files.push_back({"ostrel.tga", encodeTrueColourTga(paintGroupLogo(), 32, rawWithId)});
     files.push_back({"yulemark.tga", encodeTrueColourTga(paintTitleLogo(), 32, packed)});
     files.push_back({"littleyulemark.tga", encodeTrueColourTga(paintSmallTitle(), 32, raw)});
     files.push_back({"color.tga", encodeColourMappedTga(paintColourStrip(), raw)});
-    files.push_back({"logo.tga", encodeTrueColourTga(paintBanner(), 24, raw)});
-    files.push_back({"back.tga", encodeTrueColourTga(paintScrollerBackground(), 24, raw)});
-    files.push_back({"back2.tga", encodeTrueColourTga(paintScrollerOverlay(), 32, packed)});
+    files.push_back({"logo.tga", encodeTrueColourTga(ditherTo565(paintBanner()), 24, raw)});
+    files.push_back({"back.tga", encodeTrueColourTga(ditherTo565(paintScrollerBackground()), 24, raw)});
+    files.push_back({"back2.tga", encodeTrueColourTga(ditherLayerTo565(paintScrollerOverlay()), 32, packed)});
     files.push_back({"xmas2.tga", encodeColourMappedTga(quantizeKeyed(paintCurtainTree(), 255), packed)});
     files.push_back({"font.tga", encodeTrueColourTga(paintGlyphFont(), 24, packed)});
     files.push_back({"wipe1.tga", encodeGreyscaleTga(paintWipeMask(), packed)});
