@@ -1,5 +1,7 @@
 #include "tools/pictures/Lettering.h"
 
+#include <cmath>
+
 namespace {
 
 void selectLogoFont(cairo_t* cr, double size) {
@@ -8,6 +10,21 @@ void selectLogoFont(cairo_t* cr, double size) {
 }
 
 } // namespace
+
+void strokeGlow(cairo_t* cr, const Colour& colour, double inner, double reach, double alpha) {
+    // Nested strokes, each a little wider and each laid over the ones
+    // inside it, so coverage builds up toward the letters.
+    constexpr int STEPS = 10;
+    double each = 1 - std::pow(1 - alpha, 1.0 / STEPS);
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, colour, each);
+    for (int i = 1; i <= STEPS; ++i) {
+        cairo_set_line_width(cr, 2 * (inner + reach * i / STEPS));
+        cairo_stroke_preserve(cr);
+    }
+    cairo_restore(cr);
+}
 
 InkBox letteringPath(cairo_t* cr, const Lettering& style) {
     selectLogoFont(cr, style.size);
@@ -54,6 +71,9 @@ InkBox paintLettering(cairo_t* cr, const Lettering& style) {
 
     cairo_new_path(cr);
     cairo_append_path(cr, path.get());
+    if (style.glowWidth > 0) {
+        strokeGlow(cr, style.glow, style.outlineWidth + style.trimWidth, style.glowWidth, style.glowAlpha);
+    }
     setColour(cr, style.outline);
     cairo_set_line_width(cr, (style.outlineWidth + style.trimWidth) * 2);
     cairo_stroke_preserve(cr);

@@ -9,8 +9,9 @@ struct InkBox {
     double left, top, right, bottom;
 };
 
-// Bold lettering of the logos: a drop shadow, a dark outline and a vertical
-// three-stop gradient, all from one text path set in DejaVu Sans Bold.
+// Bold lettering of the logos: an outer glow or a drop shadow, an outline
+// and a vertical three-stop gradient, all from one text path set in DejaVu
+// Sans Bold.
 struct Lettering {
     const char* text = "";
     double size = 32;            // em size in pixels before scaling
@@ -27,7 +28,15 @@ struct Lettering {
     Colour bottom = night::candleGold;
     double shadowOffset = 0;     // 0: no shadow
     double shadowAlpha = 0.5;
+    double glowWidth = 0;        // soft halo outside the outline, in pixels; 0: none
+    Colour glow = night::candleGold;
+    double glowAlpha = 0.4;      // the halo's coverage where it meets the outline
 };
+
+// Strokes the current path, keeping it, with a soft halo in `colour` that
+// reaches `reach` pixels beyond `inner` pixels from the path and fades out,
+// `alpha` at its inner edge.
+void strokeGlow(cairo_t* cr, const Colour& colour, double inner, double reach, double alpha);
 
 // Replaces the current path with the text's outline, ink centred on centreX;
 // returns the ink box.

@@ -10,6 +10,11 @@
 
 namespace {
 
+// Warm dark outline of the group's gold letters, and the ice-white halo of
+// the title: blurred, both keep the letters luminous instead of muddy.
+const Colour AMBER = hexColour(0x5a3208);
+const Colour ICE = hexColour(0xe8f0ff);
+
 // Snow lying on every upward-facing edge of the letters: the part of each
 // letter that the same letter, lowered by `depth`, does not cover.
 void snowOnLetters(cairo_t* cr, const Lettering& style, double depth) {
@@ -69,12 +74,14 @@ RgbaImage paintGroupLogo() {
     word.size = 128;
     word.scaleY = 1.3;
     word.centreX = 320;
-    word.outlineWidth = 5;
+    word.outlineWidth = 3;
+    word.outline = AMBER;
     word.top = hexColour(0xfff4c8);
     word.middle = night::candleGold;
-    word.bottom = hexColour(0xc9841c);
-    word.shadowOffset = 8;
-    word.shadowAlpha = 0.55;
+    word.bottom = hexColour(0xe09a2a);
+    word.glowWidth = 14;
+    word.glow = night::candleGold;
+    word.glowAlpha = 0.45;
     fitLetteringWidth(cr, word, 560);
     double capHeight = 0.729 * word.size * word.scaleY;
     word.baselineY = 240 + capHeight / 2;
@@ -89,7 +96,11 @@ RgbaImage paintGroupLogo() {
     presents.size = 24;
     presents.centreX = 320;
     presents.baselineY = box.bottom + 48;
-    presents.outlineWidth = 2.5;
+    presents.outlineWidth = 2;
+    presents.outline = AMBER;
+    presents.glowWidth = 8;
+    presents.glow = night::candleGold;
+    presents.glowAlpha = 0.4;
     presents.top = hexColour(0xffffff);
     presents.middle = night::snow;
     presents.bottom = hexColour(0xbcd0f4);
@@ -114,23 +125,29 @@ RgbaImage paintTitleLogo() {
     title.size = 100;
     title.scaleY = 1.05;
     title.centreX = 320;
-    title.outlineWidth = 4;
+    title.outlineWidth = 3;
+    title.outline = hexColour(0x3a5ca0);
+    title.trim = hexColour(0xffe7a0);
     title.trimWidth = 2.5;
     title.top = hexColour(0xffffff);
     title.middle = night::snow;
-    title.bottom = hexColour(0x9cbcf4);
-    title.shadowOffset = 6;
+    title.bottom = hexColour(0xc4d6fa);
+    title.glowWidth = 16;
+    title.glow = ICE;
+    title.glowAlpha = 0.55;
     fitLetteringWidth(cr, title, 580);
     title.baselineY = 118;
     InkBox box = paintLettering(cr, title);
 
-    // A red ribbon line under the name, tied with holly at both ends.
+    // A red ribbon line under the name, tied with holly at both ends, in
+    // the same halo as the letters so it blurs along with them.
     double ribbonY = box.bottom + 17;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    setColour(cr, night::outline);
-    cairo_set_line_width(cr, 9);
     cairo_move_to(cr, box.left + 40, ribbonY);
     cairo_line_to(cr, box.right - 40, ribbonY);
+    strokeGlow(cr, ICE, 3.5, 10, 0.4);
+    setColour(cr, hexColour(0x8a0c24));
+    cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
     setColour(cr, night::hollyRed);
     cairo_set_line_width(cr, 5);
