@@ -13,10 +13,13 @@ constexpr double PI = 3.14159265358979323846;
 // The figure stays inside these columns: the scroller shows them at the
 // right of the screen in one position of its swing and at the left in the other.
 constexpr double FIRST_COLUMN = 320;
-constexpr double LAST_COLUMN = 450;
-constexpr double CX = 385;
+constexpr double LAST_COLUMN = 425;
+constexpr double CX = 372;
 
-const Colour INK = hexColour(0x241018);
+// Outlines, boots and belt in dark coat red and leather brown, never black:
+// the figure pulses in a horizontal blur, where black lines smear into bars.
+const Colour INK = hexColour(0x5c0a1c);
+const Colour LEATHER = hexColour(0x6b2a1a);
 const Colour FUR = hexColour(0xf6f8ff);
 const Colour FUR_SHADE = hexColour(0xbcc8e4);
 const Colour SKIN = hexColour(0xf6d2ae);
@@ -75,7 +78,7 @@ void furBand(cairo_t* cr, double left, double right, double top, double height) 
 void shadowOnSnow(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, CX, 458);
-    cairo_scale(cr, 3.2, 0.6);
+    cairo_scale(cr, 2.4, 0.6);
     Pattern shade = radialGradient(0, 0, 0, 0, 0, 19);
     addStop(shade, 0.0, night::deepestBlue, 0.45);
     addStop(shade, 1.0, night::deepestBlue, 0);
@@ -86,27 +89,29 @@ void shadowOnSnow(cairo_t* cr) {
 }
 
 void boots(cairo_t* cr) {
-    for (double x : {CX - 22, CX + 20}) {
+    for (double x : {CX - 20, CX + 18}) {
         cairo_new_path(cr);
         cairo_save(cr);
         cairo_translate(cr, x, 456);
-        cairo_scale(cr, 1.7, 0.8);
+        cairo_scale(cr, 1.6, 0.8);
         cairo_arc(cr, 0, 0, 11, PI, 2 * PI);
         cairo_restore(cr);
         cairo_close_path(cr);
-        outlineAndFill(cr, hexColour(0x1c1a22));
+        outlineAndFill(cr, LEATHER);
     }
 }
 
-// A round, cosy coat: narrow at the shoulders, full at the hem.
+// An A-line coat: narrow shoulders, a waist the belt cinches, a flared hem.
 void coat(cairo_t* cr) {
     cairo_new_path(cr);
-    cairo_move_to(cr, CX - 34, 182);
-    cairo_curve_to(cr, CX - 70, 220, CX - 66, 360, CX - 60, 440);
-    cairo_curve_to(cr, CX - 20, 447, CX + 20, 447, CX + 60, 440);
-    cairo_curve_to(cr, CX + 66, 360, CX + 70, 220, CX + 34, 182);
+    cairo_move_to(cr, CX - 26, 182);
+    cairo_curve_to(cr, CX - 38, 220, CX - 34, 290, CX - 30, 322);
+    cairo_curve_to(cr, CX - 36, 370, CX - 44, 410, CX - 47, 440);
+    cairo_curve_to(cr, CX - 16, 448, CX + 16, 448, CX + 47, 440);
+    cairo_curve_to(cr, CX + 44, 410, CX + 36, 370, CX + 30, 322);
+    cairo_curve_to(cr, CX + 34, 290, CX + 38, 220, CX + 26, 182);
     cairo_close_path(cr);
-    Pattern red = sideLit(CX - 62, CX + 62, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 47, CX + 47, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
 
     // Fur down the front to the belt.
@@ -119,23 +124,23 @@ void coat(cairo_t* cr) {
     Pattern fur = furPattern(186, 322);
     outlineAndFill(cr, fur, 2.5);
 
-    furBand(cr, CX - 60, CX + 60, 426, 20);
+    furBand(cr, CX - 47, CX + 45, 428, 18);
 }
 
 // A cream apron with a ruffled hem and a sprig of holly.
 void apron(cairo_t* cr) {
     cairo_new_path(cr);
-    cairo_move_to(cr, CX - 34, 324);
-    cairo_line_to(cr, CX + 34, 324);
-    cairo_line_to(cr, CX + 44, 402);
-    int ruffles = 8;
+    cairo_move_to(cr, CX - 26, 324);
+    cairo_line_to(cr, CX + 26, 324);
+    cairo_line_to(cr, CX + 34, 402);
+    int ruffles = 7;
     for (int i = 0; i < ruffles; ++i) {
-        double x0 = CX + 44 - 88.0 * i / ruffles;
-        double x1 = CX + 44 - 88.0 * (i + 1) / ruffles;
+        double x0 = CX + 34 - 68.0 * i / ruffles;
+        double x1 = CX + 34 - 68.0 * (i + 1) / ruffles;
         cairo_curve_to(cr, x0 - 2, 410, x1 + 2, 410, x1, 402);
     }
     cairo_close_path(cr);
-    Pattern cloth = linearGradient(CX - 44, 0, CX + 44, 0);
+    Pattern cloth = linearGradient(CX - 34, 0, CX + 34, 0);
     addStop(cloth, 0.0, hexColour(0xd8d2c8));
     addStop(cloth, 0.6, hexColour(0xfff8ea));
     addStop(cloth, 1.0, hexColour(0xe6e0d4));
@@ -145,28 +150,28 @@ void apron(cairo_t* cr) {
 
 void belt(cairo_t* cr) {
     cairo_new_path(cr);
-    cairo_rectangle(cr, CX - 58, 318, 116, 12);
-    outlineAndFill(cr, hexColour(0x1c1a22), 2);
+    cairo_rectangle(cr, CX - 31, 317, 62, 11);
+    outlineAndFill(cr, LEATHER, 2);
     cairo_new_path(cr);
-    cairo_rectangle(cr, CX - 10, 315, 20, 18);
+    cairo_rectangle(cr, CX - 10, 313, 20, 19);
     setColour(cr, INK);
     cairo_set_line_width(cr, 2);
     cairo_stroke_preserve(cr);
     setColour(cr, night::candleGold);
     cairo_fill(cr);
-    cairo_rectangle(cr, CX - 5, 320, 10, 8);
-    setColour(cr, hexColour(0x1c1a22));
+    cairo_rectangle(cr, CX - 5, 318, 10, 9);
+    setColour(cr, INK);
     cairo_fill(cr);
 }
 
 void sleeve(cairo_t* cr, double side) {
     cairo_new_path(cr);
-    cairo_move_to(cr, CX + side * 30, 186);
-    cairo_curve_to(cr, CX + side * 60, 196, CX + side * 66, 262, CX + side * 34, 290);
-    cairo_line_to(cr, CX + side * 16, 276);
-    cairo_curve_to(cr, CX + side * 36, 254, CX + side * 36, 222, CX + side * 20, 204);
+    cairo_move_to(cr, CX + side * 22, 186);
+    cairo_curve_to(cr, CX + side * 46, 194, CX + side * 52, 256, CX + side * 32, 290);
+    cairo_line_to(cr, CX + side * 16, 278);
+    cairo_curve_to(cr, CX + side * 32, 256, CX + side * 32, 222, CX + side * 18, 206);
     cairo_close_path(cr);
-    Pattern red = sideLit(CX - 64, CX + 64, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 48, CX + 48, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
 }
 
@@ -176,10 +181,10 @@ void cuffAndHand(cairo_t* cr, double side) {
     outlineAndFill(cr, SKIN, 2.5);
     cairo_new_path(cr);
     cairo_save(cr);
-    cairo_translate(cr, CX + side * 28, 282);
+    cairo_translate(cr, CX + side * 27, 283);
     cairo_rotate(cr, side * -0.7);
     cairo_scale(cr, 1.0, 0.55);
-    cairo_arc(cr, 0, 0, 15, 0, 2 * PI);
+    cairo_arc(cr, 0, 0, 14, 0, 2 * PI);
     cairo_restore(cr);
     Pattern fur = furPattern(274, 290);
     outlineAndFill(cr, fur, 2.5);
@@ -265,15 +270,15 @@ void head(cairo_t* cr) {
 void hat(cairo_t* cr) {
     cairo_new_path(cr);
     cairo_move_to(cr, CX - 30, 116);
-    cairo_curve_to(cr, CX - 26, 80, CX + 10, 62, CX + 46, 70);
-    cairo_curve_to(cr, CX + 40, 84, CX + 32, 100, CX + 30, 116);
+    cairo_curve_to(cr, CX - 26, 78, CX + 6, 60, CX + 36, 66);
+    cairo_curve_to(cr, CX + 34, 84, CX + 30, 100, CX + 30, 116);
     cairo_close_path(cr);
-    Pattern red = sideLit(CX - 30, CX + 46, COAT_DARK, COAT_LIGHT);
+    Pattern red = sideLit(CX - 30, CX + 36, COAT_DARK, COAT_LIGHT);
     outlineAndFill(cr, red);
     furBand(cr, CX - 36, CX + 36, 106, 16);
     cairo_new_path(cr);
-    cairo_arc(cr, CX + 49, 72, 11, 0, 2 * PI);
-    Pattern pompom = radialGradient(CX + 46, 68, 1, CX + 49, 72, 11);
+    cairo_arc(cr, CX + 40, 68, 10, 0, 2 * PI);
+    Pattern pompom = radialGradient(CX + 37, 64, 1, CX + 40, 68, 10);
     addStop(pompom, 0.0, hexColour(0xffffff));
     addStop(pompom, 1.0, FUR_SHADE);
     outlineAndFill(cr, pompom, 2.5);
@@ -293,7 +298,7 @@ RgbaImage paintMotherChristmas() {
     belt(cr);
     sleeve(cr, -1);
     sleeve(cr, 1);
-    furBand(cr, CX - 40, CX + 40, 174, 18);
+    furBand(cr, CX - 34, CX + 32, 174, 18);
     present(cr);
     cuffAndHand(cr, -1);
     cuffAndHand(cr, 1);
