@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/ColourKey.h"
@@ -40,13 +41,69 @@ constexpr double PATH_TOP = MARGIN_UP_DOWN + 0.5;
 constexpr double PATH_BOTTOM = KEPT_ROWS - MARGIN_UP_DOWN - 1;
 const Colour EDGE = night::outline;
 
+// White at the top to pale gold at the foot: drawn half transparent over
+// the dark night, anything deeper would turn to khaki.
 Pattern glyphGradient() {
     Pattern g = linearGradient(0, 2, 0, 30);
-    addStop(g, 0.0, hexColour(0xfffaea));
-    addStop(g, 0.3, hexColour(0xffe896));
-    addStop(g, 0.65, night::candleGold);
-    addStop(g, 1.0, hexColour(0xf5a232));
+    addStop(g, 0.0, hexColour(0xffffff));
+    addStop(g, 0.5, hexColour(0xfff2c0));
+    addStop(g, 1.0, hexColour(0xffe08a));
     return g;
+}
+
+// Slab serifs for the letters that are a single stem, so that in the fixed
+// advance they fill their cell like the others instead of leaving holes.
+// Widths and offsets in pixels of path, centred on the cell.
+constexpr double SLAB = 3.2;            // slab height
+constexpr double SERIF_REACH = 9.5;    // from the cell's centre to a slab's end
+
+struct Serifs {
+    char code;
+    bool foot;       // a full slab on the baseline
+    bool head;       // a full slab on the top of the stem
+    bool leftFlag;   // a slab reaching left from the top of the stem
+};
+
+const Serifs SERIFS[] = {
+    {'I', true, true, false},
+    {'l', true, false, true},
+    {'i', true, false, true},
+    {'j', false, false, true},
+    {'1', true, false, false},
+};
+
+const Serifs* serifsOf(int code) {
+    for (const Serifs& s : SERIFS) {
+        if (s.code == code) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// Row at which the stem of the letter begins: cap height for I and l, the
+// x-height for i and j (below the dot).
+double stemTop(cairo_t* cr, int code) {
+    const char* probe = code == 'i' || code == 'j' ? "x" : "l";
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, probe, &extents);
+    return BASELINE + extents.y_bearing;
+}
+
+// Rectangles of the serifs of `code` as the current path.
+void serifPath(cairo_t* cr, const Serifs& serifs, int code, double cellLeft) {
+    double centre = cellLeft + CELL / 2.0;
+    double top = std::max(PATH_TOP, stemTop(cr, code));
+    cairo_new_path(cr);
+    if (serifs.foot) {
+        cairo_rectangle(cr, centre - SERIF_REACH, BASELINE - SLAB, 2 * SERIF_REACH, SLAB);
+    }
+    if (serifs.head) {
+        cairo_rectangle(cr, centre - SERIF_REACH, top, 2 * SERIF_REACH, SLAB);
+    }
+    if (serifs.leftFlag) {
+        cairo_rectangle(cr, centre - SERIF_REACH, top, SERIF_REACH + 1, SLAB);
+    }
 }
 
 // Sets the glyph's outline as the current path, widened toward the full
@@ -90,13 +147,30 @@ void strokeWithPen(cairo_t* cr, double sideways, double upDown) {
     cairo_restore(cr);
 }
 
-// Outline first, then the grown fill, then the fill itself.
-void paintCurrentPath(cairo_t* cr, const Pattern& gradient) {
+void paintOutline(cairo_t* cr, const CopiedPath& path) {
+    cairo_new_path(cr);
+    cairo_append_path(cr, path.get());
     setColour(cr, EDGE);
     strokeWithPen(cr, MARGIN, MARGIN_UP_DOWN);
+}
+
+void paintFill(cairo_t* cr, const CopiedPath& path, const Pattern& gradient) {
+    cairo_new_path(cr);
+    cairo_append_path(cr, path.get());
     cairo_set_source(cr, gradient.get());
     strokeWithPen(cr, GROW_SIDEWAYS, GROW_UP_DOWN);
     cairo_fill(cr);
+}
+
+// Every part's outline first, then every part's grown fill over them, so
+// where a serif meets the stem no outline shows inside the letter.
+void paintParts(cairo_t* cr, const std::vector<CopiedPath>& parts, const Pattern& gradient) {
+    for (const CopiedPath& part : parts) {
+        paintOutline(cr, part);
+    }
+    for (const CopiedPath& part : parts) {
+        paintFill(cr, part, gradient);
+    }
 }
 
 void paintGlyph(cairo_t* cr, int code, const Pattern& gradient) {
@@ -112,8 +186,14 @@ void paintGlyph(cairo_t* cr, int code, const Pattern& gradient) {
         drawSnowflake(cr, cellLeft + CELL / 2.0, 15, 10, 2);
     } else {
         char text[2] = {char(code), 0};
+        std::vector<CopiedPath> parts;
         glyphPath(cr, text, cellLeft);
-        paintCurrentPath(cr, gradient);
+        parts.push_back(copyPath(cr));
+        if (const Serifs* serifs = serifsOf(code)) {
+            serifPath(cr, *serifs, code, cellLeft);
+            parts.push_back(copyPath(cr));
+        }
+        paintParts(cr, parts, gradient);
     }
     cairo_restore(cr);
 }
