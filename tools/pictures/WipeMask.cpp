@@ -28,8 +28,9 @@ double flakeField(const Flake& flake, double x, double y) {
     return std::max(0.0, 1 - distance / (flake.radius * arms));
 }
 
-// Reveal order before equalising: a five-armed swirl opening from the centre,
-// with snowflakes that bloom a little ahead of the swirl's front.
+// Reveal order before equalising: a three-armed swirl opening from the
+// centre, strong enough to read as a spiral, with snowflakes that the swirl
+// reaches last, so the outgoing scene melts away into snowflake shapes.
 std::vector<double> revealOrder() {
     DeterministicRandom rng(0x3191u);
     std::vector<Flake> flakes;
@@ -42,13 +43,13 @@ std::vector<double> revealOrder() {
             double dx = x - WIDTH / 2.0, dy = y - HEIGHT / 2.0;
             double r = std::sqrt(dx * dx + dy * dy) / 400.0;
             double theta = std::atan2(dy, dx);
-            double swirl = r + 0.07 * std::sin(5 * theta + 11 * r) * std::min(1.0, r * 4);
+            double swirl = r + 0.2 * std::sin(3 * theta + 11 * r) * std::min(1.0, r * 4);
             double value = 1 - swirl;
             double bloom = 0;
             for (const Flake& flake : flakes) {
                 bloom = std::max(bloom, flakeField(flake, x, y));
             }
-            order[size_t(y) * WIDTH + size_t(x)] = value + 0.3 * bloom;
+            order[size_t(y) * WIDTH + size_t(x)] = value - 0.3 * bloom;
         }
     }
     return order;

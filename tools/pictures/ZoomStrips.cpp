@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/DeterministicRandom.h"
@@ -9,17 +11,29 @@
 
 namespace {
 
-// The hues that seed the feedback zoom, in order around a closed loop.
-const unsigned STRIP_STOPS[] = {0xffc94a, 0xfff4d6, 0xbcd8ff, 0x4f8cff, 0x6a5cff,
-                                0x2fd070, 0xb8ff7a, 0xff3a4e, 0xff9a2e, 0xffc94a};
+// The colours that seed the feedback zoom, around a closed loop: mostly icy
+// whites and blues, then candle golds, then a little holly red, so the zoom
+// reads as frost and embers. Each stop holds its place on the loop (0-1).
+struct StripStop {
+    double at;
+    unsigned rgb;
+};
+const StripStop STRIP_STOPS[] = {
+    {0.00, 0xffffff}, {0.10, 0xe8f0ff}, {0.22, 0xbcd8ff}, {0.34, 0x7fb2ff}, {0.44, 0x4f8cff},
+    {0.52, 0x7fb2ff}, {0.60, 0xe8f0ff}, {0.66, 0xfff2c0}, {0.76, 0xffc94a}, {0.86, 0xff9a2e},
+    {0.90, 0xc8102e}, {0.96, 0xc8102e}, {1.00, 0xffffff},
+};
 
 Colour stripColour(double t) {
-    constexpr int segments = int(sizeof(STRIP_STOPS) / sizeof(STRIP_STOPS[0])) - 1;
-    double at = t * segments;
-    int segment = std::min(segments - 1, int(at));
-    double local = at - segment;
+    size_t segment = 0;
+    while (segment + 2 < std::size(STRIP_STOPS) && t >= STRIP_STOPS[segment + 1].at) {
+        ++segment;
+    }
+    const StripStop& from = STRIP_STOPS[segment];
+    const StripStop& to = STRIP_STOPS[segment + 1];
+    double local = std::min(1.0, std::max(0.0, (t - from.at) / (to.at - from.at)));
     double eased = local * local * (3 - 2 * local);
-    return mix(hexColour(STRIP_STOPS[segment]), hexColour(STRIP_STOPS[segment + 1]), eased);
+    return mix(hexColour(from.rgb), hexColour(to.rgb), eased);
 }
 
 void bannerFrame(cairo_t* cr) {
