@@ -158,6 +158,22 @@ void present(cairo_t* cr, double x, double y, double size, const Colour& paper, 
     cairo_fill(cr);
 }
 
+// The layer slides in from the right with its left column leading across the
+// hills: the bank thins out over its first columns there instead of ending
+// in a straight cut. At rest the snow of the hills behind is the same tone.
+constexpr double BANK_RAMP = 32;
+
+void snowBankWithSoftLeftEnd(cairo_t* cr, DeterministicRandom& rng) {
+    cairo_push_group(cr);
+    snowBank(cr, rng);
+    Pattern bank(cairo_pop_group(cr));
+    Pattern ramp = linearGradient(0, 0, BANK_RAMP, 0);
+    cairo_pattern_add_color_stop_rgba(ramp.get(), 0.0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(ramp.get(), 1.0, 0, 0, 0, 1);
+    cairo_set_source(cr, bank.get());
+    cairo_mask(cr, ramp.get());
+}
+
 } // namespace
 
 RgbaImage paintForeground() {
@@ -170,7 +186,7 @@ RgbaImage paintForeground() {
     drawFirTree(cr, 48, 475, 440, tall, rng);
     drawFirTree(cr, 604, 478, 460, tall, rng);
     drawFirTree(cr, -14, 470, 300, tall, rng);
-    snowBank(cr, rng);
+    snowBankWithSoftLeftEnd(cr, rng);
     fence(cr);
     lantern(cr, 262, bankTop(262) + 24);
     present(cr, 522, bankTop(522) + 24, 26, night::hollyRed, night::candleGold);

@@ -4,6 +4,7 @@
 #include "tools/pictures/DeterministicRandom.h"
 #include "tools/pictures/NightPalette.h"
 #include "tools/pictures/Pictures.h"
+#include "tools/pictures/ScrollerFrame.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ RgbaImage paintSky() {
     drawHaze(cr, 250, 170, 170, 0.07);
     DeterministicRandom rng(0x5ee1u);
     drawStars(cr, rng, 420, 400, 1.0);
-    drawMoon(cr, 468, 66, 27);
+    // Low over the hills, where neither the title nor the members' names
+    // pass in front of it once the beat has started.
+    drawMoon(cr, 400, 185, 20);
     return canvas.image();
 }
 
@@ -131,5 +134,6 @@ RgbaImage paintScrollerBackground() {
     addStop(vignette, 1.0, night::deepestBlue, 0.55);
     cairo_set_source(cr, vignette.get());
     cairo_paint(cr);
+    paintScrollerFrame(cr);
     return canvas.image();
 }

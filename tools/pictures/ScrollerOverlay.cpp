@@ -4,6 +4,7 @@
 #include "tools/pictures/DeterministicRandom.h"
 #include "tools/pictures/NightPalette.h"
 #include "tools/pictures/Pictures.h"
+#include "tools/pictures/ScrollerFrame.h"
 
 namespace {
 
@@ -107,19 +108,38 @@ void snowLedge(cairo_t* cr, DeterministicRandom& rng) {
     }
 }
 
+// The frame counter is written in white from the top-left corner: frost
+// and ice stay out of its box, so it reads against the dark fade.
+constexpr double COUNTER_WIDTH = 60;
+constexpr double COUNTER_HEIGHT = 12;
+
+void clipOutCounter(cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 640, 480);
+    cairo_rectangle(cr, 0, 0, COUNTER_WIDTH, COUNTER_HEIGHT);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
 } // namespace
 
-RgbaImage paintScrollerOverlay() {
-    Canvas canvas(640, 480);
-    cairo_t* cr = canvas.context();
+void paintScrollerFrame(cairo_t* cr) {
     DeterministicRandom rng(0xb2u);
     fade(cr, 0, 96, 1.0, 0.0);
     fade(cr, 370, 480, 0.0, 0.92);
+    cairo_save(cr);
+    clipOutCounter(cr);
     frostCorner(cr, rng, 0, 0, PI / 4);
     frostCorner(cr, rng, 640, 0, 3 * PI / 4);
     frostCorner(cr, rng, 0, 480, -PI / 4);
     frostCorner(cr, rng, 640, 480, -3 * PI / 4);
     icicles(cr, rng);
+    cairo_restore(cr);
     snowLedge(cr, rng);
+}
+
+RgbaImage paintScrollerOverlay() {
+    Canvas canvas(640, 480);
+    paintScrollerFrame(canvas.context());
     return canvas.image();
 }
