@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "tests/tools/PictureMeasures.h"
 #include "tests/tools/TgaTestDecoder.h"
 #include "tools/pictures/PicturePainter.h"
 
@@ -304,7 +307,10 @@ TEST_F(PicturePainterTest, LettersAreWideTallAndHeavy) {
     }
 }
 
-TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagenta) {
+// The tree waves over green plasma: a light rim rings its dark outline, and
+// both are hard-edged so the key stays exact. Caught: a dark-only outline
+// that vanished into the plasma's greens.
+TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagentaAndRimmedInLight) {
     const RgbaImage& curtain = picture("xmas2.tga").image;
     size_t key = 0;
     for (int y = 0; y < curtain.height; ++y) {
@@ -315,28 +321,157 @@ TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagenta) {
                 continue;
             }
             ASSERT_FALSE(onKeyIn16Bits(p)) << "a visible colour would vanish under the key";
-            ASSERT_FALSE(bordersKeyInBrightColour(curtain, x, y, 0, curtain.width, curtain.height))
-                << "soft or unoutlined edge at " << x << "," << y;
+            bool besideKey = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                int nx = x + dx, ny = y + dy;
+                bool outside = nx < 0 || ny < 0 || nx >= curtain.width || ny >= curtain.height;
+                besideKey = besideKey || outside || isMagenta(curtain.at(nx, ny));
+            }
+            if (besideKey) {
+                ASSERT_GE(std::min({p.r, p.g, p.b}), 200) << "no light rim at " << x << "," << y;
+            }
         }
     }
     EXPECT_GT(key, curtain.pixels.size() / 10);
     EXPECT_LT(key, curtain.pixels.size() * 9 / 10);
 }
 
+// The figure stands beside the scroller's text: about 100 columns wide, so
+// that at either end of the swing she keeps clear of the text column.
+// Caught: a 131-column figure that hid the start of most text rows.
 TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns) {
     const RgbaImage& figure = picture("xmasmum.tga").image;
-    size_t inside = 0;
-    for (int y = 0; y < figure.height; ++y) {
-        for (int x = 0; x < figure.width; ++x) {
-            uint8_t a = figure.at(x, y).a;
-            if (x < 320 || x > 450) {
-                ASSERT_EQ(a, 0) << "at " << x << "," << y;
-            } else if (a == 255) {
-                ++inside;
+    ColumnSpan span = coveredColumns(figure, 1);
+    EXPECT_GE(span.first, 320);
+    EXPECT_LE(span.last, 425);
+    size_t opaque = 0;
+    for (const Rgba& p : figure.pixels) {
+        opaque += p.a == 255;
+    }
+    EXPECT_GT(opaque, 20000u);
+}
+
+// The blur averages a logo's colours with its coverage: outlines, shadows and
+// glow decide what the pulse looks like. Caught: a navy outline and a black
+// drop shadow that averaged OSTREL to olive (146,126,87) and YULEMARK to
+// grey (153,142,136).
+TEST_F(PicturePainterTest, LogosAverageToWarmGoldAndBrightIce) {
+    MeanColour group = alphaWeightedMean(picture("ostrel.tga").image);
+    EXPECT_GE(group.r, 170) << "ostrel averages to " << group.r << "," << group.g << "," << group.b;
+    EXPECT_GE(group.r - group.b, 60) << "ostrel averages to " << group.r << "," << group.g << "," << group.b;
+    MeanColour title = alphaWeightedMean(picture("yulemark.tga").image);
+    EXPECT_TRUE(saturationOf(title) >= 0.25 || valueOf(title) >= 0.8)
+        << "yulemark averages to " << title.r << "," << title.g << "," << title.b;
+}
+
+// Half transparent over the night, a deep gold foot turns khaki: the fill
+// runs from white to pale gold. Caught: an orange foot (245,162,50).
+TEST_F(PicturePainterTest, GlyphFillIsWhiteToPaleGold) {
+    const RgbaImage& font = picture("font.tga").image;
+    size_t fill = 0;
+    for (const Rgba& p : font.pixels) {
+        if (!isMagenta(p) && std::max({p.r, p.g, p.b}) >= 240) {   // fill, not its blend into the outline
+            ASSERT_GE(p.b, 120) << "deep gold fill " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+            ++fill;
+        }
+    }
+    EXPECT_GT(fill, 10000u);
+}
+
+// In the fixed 26-pixel advance a bare stem leaves a hole on both sides; the
+// single-stem letters get slabs that reach across most of the cell.
+// Caught: "Verm i cel l o".
+TEST_F(PicturePainterTest, SingleStemLettersHaveSlabSerifs) {
+    const RgbaImage& font = picture("font.tga").image;
+    for (char c : std::string("Ilij1")) {
+        int widest = 0;
+        for (int y = 0; y < KEPT_ROWS; ++y) {
+            int left = CELL, right = -1;
+            for (int column = 0; column < CELL; ++column) {
+                if (!isMagenta(font.at((c - 32) * CELL + column, y))) {
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                }
+            }
+            widest = std::max(widest, right - left + 1);
+        }
+        EXPECT_GE(widest, 20) << c;
+    }
+}
+
+// The zoom grows its picture from the first row of `color`: frost and
+// embers, not a rainbow. Caught: lime, violet and green stops.
+TEST_F(PicturePainterTest, ZoomSeedRowIsMostlyIceWithGoldAndRed) {
+    FamilyShares shares = sharesOfRow(picture("color.tga").image, 0);
+    EXPECT_GE(shares.bluesAndWhites, 0.5);
+    EXPECT_GE(shares.golds, 0.15);
+    EXPECT_GE(shares.reds, 0.05);
+    EXPECT_LE(shares.off, 0.05);
+}
+
+// A 16-bit display truncates a smooth sky into bands; the dithered sky
+// changes colour at least every few rows down every column. Caught: bands
+// up to 100 rows tall.
+TEST_F(PicturePainterTest, SkyShowsNoTallBandsOnA16BitDisplay) {
+    EXPECT_LE(tallestBand565(picture("fond01.tga").image), 8);
+}
+
+// The dithered pictures hold only values a 5-6-5 display keeps exactly, so
+// its truncation shows the levels the dither chose.
+TEST_F(PicturePainterTest, DitheredPicturesHoldOnlyExact565Values) {
+    auto exact = [](uint8_t value, int bits) {
+        int top = (1 << bits) - 1;
+        int level = value >> (8 - bits);
+        return value == (level * 255 + top / 2) / top;
+    };
+    for (const char* name : {"fond01.tga", "back.tga", "logo.tga", "fond02.tga", "fond03.tga", "fond04.tga", "back2.tga"}) {
+        SCOPED_TRACE(name);
+        for (const Rgba& p : picture(name).image.pixels) {
+            if (p.a != 0) {
+                ASSERT_TRUE(exact(p.r, 5) && exact(p.g, 6) && exact(p.b, 5))
+                    << int(p.r) << "," << int(p.g) << "," << int(p.b);
             }
         }
     }
-    EXPECT_GT(inside, 20000u);
+}
+
+Rgba over(const Rgba& top, const Rgba& bottom) {
+    auto mixChannel = [&](uint8_t t, uint8_t b) { return uint8_t((t * top.a + b * (255 - top.a) + 127) / 255); };
+    return Rgba{mixChannel(top.r, bottom.r), mixChannel(top.g, bottom.g), mixChannel(top.b, bottom.b), 255};
+}
+
+// The wipe into the scroller reveals `back` alone; the overlay is drawn from
+// the next frame on. Caught: icicles, frost and the ledge popping in at once.
+TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame) {
+    const RgbaImage& back = picture("back.tga").image;
+    const RgbaImage& overlay = picture("back2.tga").image;
+    double change = 0;
+    int counted = 0;
+    for (int y = 0; y < 480; ++y) {
+        if (y >= 40 && y < 440) {
+            continue;   // the icicles above, the ledge below
+        }
+        for (int x = 0; x < 640; ++x) {
+            Rgba shown = over(overlay.at(x, y), back.at(x, y));
+            const Rgba& revealed = back.at(x, y);
+            change += std::abs(shown.r - revealed.r) + std::abs(shown.g - revealed.g) + std::abs(shown.b - revealed.b);
+            ++counted;
+        }
+    }
+    EXPECT_LT(change / counted / 3, 12.0) << "mean change per channel when the overlay arrives";
+}
+
+// The frame counter is white text from the top-left corner. Caught: a white
+// frost corner there that hid it.
+TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark) {
+    const RgbaImage& back = picture("back.tga").image;
+    const RgbaImage& overlay = picture("back2.tga").image;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 56; ++x) {
+            Rgba shown = over(overlay.at(x, y), back.at(x, y));
+            ASSERT_LE(std::max({shown.r, shown.g, shown.b}), 64) << "at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange) {

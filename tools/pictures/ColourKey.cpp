@@ -44,6 +44,31 @@ RgbaImage keyOnMagenta(const RgbaImage& painted, Rgba edge, uint8_t threshold, i
     return keyed;
 }
 
+RgbaImage rimKeyedShapes(const RgbaImage& keyed, Rgba rim, int radius) {
+    rim.a = 255;
+    auto nearShape = [&](int x, int y) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                int nx = x + dx, ny = y + dy;
+                if (dx * dx + dy * dy <= radius * radius && nx >= 0 && ny >= 0 && nx < keyed.width &&
+                    ny < keyed.height && keyed.at(nx, ny).a != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    RgbaImage rimmed = keyed;
+    for (int y = 0; y < keyed.height; ++y) {
+        for (int x = 0; x < keyed.width; ++x) {
+            if (keyed.at(x, y).a == 0 && nearShape(x, y)) {
+                rimmed.at(x, y) = rim;
+            }
+        }
+    }
+    return rimmed;
+}
+
 bool fallsOnKeyIn16Bits(const Rgba& colour) {
     return (colour.r >> 3) == 31 && (colour.g >> 2) == 0 && (colour.b >> 3) == 31;
 }

@@ -17,6 +17,11 @@ constexpr Rgba KEY_MAGENTA{255, 0, 255, 0};
 // Ink that a 5-6-5 display would confuse with the key gets a touch of green.
 RgbaImage keyOnMagenta(const RgbaImage& painted, Rgba edge, uint8_t threshold, int outlineRadius = 0);
 
+// Rings the shapes of a keyed picture with a hard rim `radius` pixels wide
+// (a round neighbourhood) in `rim`, an opaque colour: key pixels that near a
+// shape become the rim, all others stay exactly KEY_MAGENTA.
+RgbaImage rimKeyedShapes(const RgbaImage& keyed, Rgba rim, int radius);
+
 // True when a 5-6-5 display would map the colour onto the key's own pixel
 // value, so the colour would turn transparent there.
 bool fallsOnKeyIn16Bits(const Rgba& colour);

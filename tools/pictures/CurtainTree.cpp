@@ -16,6 +16,7 @@ constexpr double TREE_BASE = 362;
 constexpr double TREE_HEIGHT = 310;
 constexpr double WIDTH_RATIO = 0.8;
 const Colour EDGE = hexColour(0x06140e);
+const Colour RIM = hexColour(0xe8f0ff);
 
 // Half the tree's width at row y, a little inside its drooping tiers.
 double halfWidthAt(double y) {
@@ -126,5 +127,7 @@ RgbaImage paintCurtainTree() {
     gift(cr, 160, 364, 44, 30, hexColour(0x2f7d4a), night::snow);
     gift(cr, 114, 372, 34, 22, hexColour(0x3a5fc0), night::candleGold);
 
-    return keyOnMagenta(canvas.image(), toRgba(EDGE), 128, 2);
+    // A light rim outside the dark outline lifts the tree off the plasma's
+    // greens; it is hard-edged, so the key stays exact.
+    return rimKeyedShapes(keyOnMagenta(canvas.image(), toRgba(EDGE), 128, 2), toRgba(RIM), 2);
 }
