@@ -27,13 +27,17 @@ void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, doubl
     cairo_fill(cr);
 }
 
-void snowBank(cairo_t* cr, DeterministicRandom& rng) {
+void bankPath(cairo_t* cr) {
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= 640; x += 4) {
         cairo_line_to(cr, x, bankTop(x));
     }
     cairo_line_to(cr, 640, 480);
     cairo_close_path(cr);
+}
+
+void snowBank(cairo_t* cr, DeterministicRandom& rng) {
+    bankPath(cr);
     CopiedPath bank = copyPath(cr);
     Pattern fill = linearGradient(0, 320, 0, 480);
     addStop(fill, 0.0, hexColour(0xf2f6ff));
@@ -182,10 +186,19 @@ RgbaImage paintForeground() {
     DeterministicRandom rng(0xf04u);
     FirStyle tall{hexColour(0x06190f), hexColour(0x1d5536), hexColour(0xeef3ff), 4.5, 0.46};
 
+    // The firs stand behind the bank: nothing of them is painted where the
+    // bank lies, so its thin left end shows the hills, not buried branches.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, 640, 480);
+    bankPath(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     drawFirTree(cr, 560, 470, 270, tall, rng);
     drawFirTree(cr, 48, 475, 440, tall, rng);
     drawFirTree(cr, 604, 478, 460, tall, rng);
     drawFirTree(cr, -14, 470, 300, tall, rng);
+    cairo_restore(cr);
     snowBankWithSoftLeftEnd(cr, rng);
     fence(cr);
     lantern(cr, 262, bankTop(262) + 24);

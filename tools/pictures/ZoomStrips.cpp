@@ -19,9 +19,9 @@ struct StripStop {
     unsigned rgb;
 };
 const StripStop STRIP_STOPS[] = {
-    {0.00, 0xffffff}, {0.10, 0xe8f0ff}, {0.22, 0xbcd8ff}, {0.34, 0x7fb2ff}, {0.44, 0x4f8cff},
-    {0.52, 0x7fb2ff}, {0.60, 0xe8f0ff}, {0.66, 0xfff2c0}, {0.76, 0xffc94a}, {0.86, 0xff9a2e},
-    {0.90, 0xc8102e}, {0.96, 0xc8102e}, {1.00, 0xffffff},
+    {0.00, 0xffffff}, {0.09, 0xe8f0ff}, {0.19, 0xbcd8ff}, {0.30, 0x7fb2ff}, {0.40, 0x4f8cff},
+    {0.48, 0x7fb2ff}, {0.56, 0xe8f0ff}, {0.62, 0xfff2c0}, {0.72, 0xffc94a}, {0.84, 0xff9a2e},
+    {0.89, 0xc8102e}, {0.94, 0xc8102e}, {1.00, 0xffffff},
 };
 
 Colour stripColour(double t) {
