@@ -351,6 +351,17 @@ TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns) {
     EXPECT_GT(opaque, 20000u);
 }
 
+// The foreground slides in from the right with its left column leading
+// across the hills: the snow bank fades in over its first columns. Caught: a
+// straight cut through the hills and a cottage as the beat started.
+TEST_F(PicturePainterTest, SnowBankFadesInAtTheForegroundsLeftEdge) {
+    const RgbaImage& foreground = picture("fond04.tga").image;
+    for (int y = 400; y < 480; ++y) {
+        EXPECT_LE(foreground.at(0, y).a, 16) << "row " << y;
+        EXPECT_EQ(foreground.at(40, y).a, 255) << "row " << y;
+    }
+}
+
 // The blur averages a logo's colours with its coverage: outlines, shadows and
 // glow decide what the pulse looks like. Caught: a navy outline and a black
 // drop shadow that averaged OSTREL to olive (146,126,87) and YULEMARK to

@@ -17,6 +17,6 @@ RgbaImage paintBanner();                // logo, 128x480: opaque right-hand stri
 RgbaImage paintScrollerBackground();    // back: opaque, darker sky
 RgbaImage paintScrollerOverlay();       // back2: fades, frost, snowy ledge
 RgbaImage paintCurtainTree();           // xmas2, 280x400: keyed on magenta
-RgbaImage paintMotherChristmas();       // xmasmum: opaque only in columns 320 to 450
+RgbaImage paintMotherChristmas();       // xmasmum: opaque only in columns 320 to 425
 RgbaImage paintGlyphFont();             // font, 3072x38: 96 cells keyed on magenta
 GreyImage paintWipeMask();              // wipe1: reveal order, brightest first
