@@ -10,10 +10,10 @@ constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 
 // Down one column a 4x4 matrix repeats only four thresholds, and in two of
 // its columns they all lie in the middle: a slow vertical gradient there
 // keeps one level for many rows. So the matrix moves one column left on
-// every fourth row, and each column meets all sixteen thresholds in sixteen
-// rows and both extremes within eight. Green and blue read it one row lower,
-// blue also two columns over, so the three channels of a pixel step at
-// different rows and one 16-bit colour rarely holds long down a column.
+// every fourth row, and each column meets all sixteen thresholds within
+// sixteen rows. Green and blue read it one row lower, blue also two columns
+// over, so the three channels of a pixel step at different rows and one
+// 16-bit colour seldom holds long down a column.
 int threshold(int x, int y, int channel) {
     int row = channel == 0 ? y : y + 1;
     int column = x - (y >> 2) + (channel == 2 ? 2 : 0);

@@ -54,8 +54,8 @@ Pattern glyphGradient() {
 // Slab serifs for the letters that are a single stem, so that in the fixed
 // advance they fill their cell like the others instead of leaving holes.
 // Widths and offsets in pixels of path, centred on the cell.
-constexpr double SLAB = 3.2;            // slab height
-constexpr double SERIF_REACH = 9.5;    // from the cell's centre to a slab's end
+constexpr double SLAB = 3.2;          // slab height
+constexpr double SERIF_REACH = 9.5;   // from the cell's centre to a slab's end
 
 struct Serifs {
     char code;
