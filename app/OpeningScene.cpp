@@ -10,10 +10,10 @@
 OpeningState opening;
 
 const char* const memberNames[memberCount] = {
-    "Pimpernoix",
-    "Tartiflux",
-    "Grelotin",
-    "Vermicello",
+    "Pimpon",
+    "Tartif",
+    "Grelot",
+    "Vermo",
 };
 
 namespace {

@@ -71,9 +71,9 @@ bool runsUnderFigure(const char* text, double swing, const std::vector<std::vect
     return false;
 }
 
-// Rows whose text the show fixes, and rows built from a member's name:
+// Rows whose text the show fixes:
 // longer than the space beside the figure, and not this text's to shorten.
-const std::set<int> FIXED_ROWS = {0,  8,   11,  14,  17,  23,  31,  62,  63,  64,  71,  86,  111,
+const std::set<int> FIXED_ROWS = {0, 23, 62, 63, 64, 71, 111,
                                   151, 162, 163, 165, 206, 225, 242, 260, 261};
 
 // Caught: 93 of 126 text rows ran under her at the swing's right end.
