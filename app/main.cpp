@@ -42,8 +42,8 @@ int runShow(const Options& options)
     openSound(options.mute);
     MUSIC.load(musicPath);
     if (options.startOrder > MUSIC.lastOrder()) {
-        fprintf(stderr, "yulemark: --start takes an order from 0 to %d, the song's last\n\n%s",
-                MUSIC.lastOrder(), usageText().c_str());
+        fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s",
+                MUSIC.lastOrder(), options.startOrder, usageText().c_str());
         return exitUsage;   // the destructors shut down what was built
     }
     fillJitter();

@@ -99,19 +99,22 @@ TEST(FramePacer, ACheapFrameAfterALateOneMakesUpTheTime)
     EXPECT_LE(paced, 60.1);
 }
 
-// Regression: across the wrap of SDL's 32-bit tick counter the wait was
-// computed as 4,294,967,283 ms, so SDL_Delay slept 49.7 days.
+// Regression: a frame presented late across the wrap of SDL's 32-bit tick
+// counter got a wait of about 4,294,967,290 ms, so SDL_Delay slept 49.7 days.
 TEST(FramePacer, WaitsStayWithinOneFrameAcrossTheTickWrap)
 {
-    FramePacer pacer;
-    uint32_t tick = 0xFFFFFFFFu - 100;
-    for (int frame = 0; frame < 40; ++frame) {   // about 670 ms, crossing 0
-        tick += 3;
-        const uint32_t wait = pacer.waitBeforePresent(tick);
-        ASSERT_LE(wait, 17u) << "frame " << frame << " at tick " << tick;
-        tick += wait;
+    const uint32_t workMs[] = {3, 30, 12, 20};   // early and late frames
+    for (uint32_t before = 40; before <= 100; ++before) {   // the wrap falls on every phase
+        FramePacer pacer;
+        uint32_t tick = 0xFFFFFFFFu - before;
+        for (int frame = 0; frame < 40; ++frame) {   // 0.6 s or more: crosses 0
+            tick += workMs[frame % 4];
+            const uint32_t wait = pacer.waitBeforePresent(tick);
+            ASSERT_LE(wait, 17u) << before << " ms before the wrap, frame " << frame;
+            tick += wait;
+        }
+        EXPECT_LT(tick, 2000u) << "the counter has wrapped and the frames went on";
     }
-    EXPECT_LT(tick, 1000u);   // the counter has wrapped and the frames went on
 }
 
 // Regression: on a machine that draws a frame in 1 ms the smoothed frame

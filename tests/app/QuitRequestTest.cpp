@@ -32,14 +32,23 @@ TEST_F(QuitRequest, EachSignalAsksOnceAndForAll)
 }
 
 // SDL installs handlers of its own only where none is set: ours must stay,
-// or a signal during loading would become a quit event read too late.
-TEST_F(QuitRequest, SignalsStillArriveAfterSdlStarts)
+// so that a signal is seen even before SDL reads its events.
+TEST_F(QuitRequest, SdlKeepsTheHandlersAndSignalsStillArrive)
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE), nullptr) << SDL_GetError();
-    EXPECT_FALSE(quitRequested());
-    ASSERT_EQ(std::raise(SIGTERM), 0);
-    EXPECT_TRUE(quitRequested());
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction ours {};
+        ASSERT_EQ(sigaction(signal, nullptr, &ours), 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_NE(SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE), nullptr) << SDL_GetError();
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, ours.sa_handler) << signal;
+        clearQuitRequest();
+        EXPECT_FALSE(quitRequested());
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_TRUE(quitRequested()) << signal;
+        SDL_Quit();
+    }
 }
 
 // The window's close button reaches the show as SDL's quit event.

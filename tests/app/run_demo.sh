@@ -121,6 +121,16 @@ for signal in TERM INT; do
 done
 echo "ok: SIGTERM and SIGINT ended headless runs from another folder with exit code 0, no leaks"
 
+# An order past the song's end is known only once the song is loaded; it is
+# refused like any other bad value.
+dir=$(stage start-past-the-end)
+(cd "$dir" && headless timeout 60 "$exe" --start 255 >stdout.txt 2>stderr.txt)
+rc=$?
+[ $rc -eq 2 ] || fail "--start 255 exit $rc, expected 2"
+expect_in "$dir/stderr.txt" "^yulemark: --start takes an order from 0 to [0-9]* (the song's last), not '255'"
+expect_in "$dir/memleaks.log" "No memory leaks"
+echo "ok: --start past the song's end refused with exit code 2"
+
 # 5. Under a virtual X server of 1600x1200 without a window manager.
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "SKIP: xvfb-run is not installed; the X runs were not made"
