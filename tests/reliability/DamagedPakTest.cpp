@@ -91,7 +91,10 @@ protected:
     static void SetUpTestSuite() { members = readArchive(YULEMARK_DATA_PAK); }
 
     std::string freshDir(const std::string& name) {
-        const std::string dir = testing::TempDir() + "damaged-" + name;
+        // The test's own scratch folder: /tmp is shared with every other
+        // build's run of this test, which would empty these folders mid-run.
+        char here[4096];
+        const std::string dir = std::string(getcwd(here, sizeof here) ? here : ".") + "/damaged-" + name;
         std::system(("rm -rf '" + dir + "'").c_str());
         mkdir(dir.c_str(), 0755);
         return dir;
