@@ -159,6 +159,20 @@ fi
 sleep 8
 xdotool getwindowgeometry "$window" >geometry.txt
 import -window root screen.png
+# A fullscreen run is looked at once the show has started: the loading screen
+# is black but for its text, and loading takes long in a sanitizer build.
+i=0
+while [ -n "${WAIT_FOR_CORNERS:-}" ] && [ $i -lt 60 ]; do
+    lit=0
+    for corner in 200x150+0+0 200x150+1400+0 200x150+0+1050 200x150+1400+1050; do
+        level=$(convert screen.png -crop $corner +repage -colorspace Gray -format "%[fx:mean]" info:)
+        awk "BEGIN { exit !($level > 0.02) }" && lit=$((lit + 1))
+    done
+    [ $lit -eq 4 ] && break
+    sleep 2
+    import -window root screen.png
+    i=$((i + 1))
+done
 if [ "$mode" = escape ]; then
     # The loop reads the key state once per frame, and a press and release
     # that both arrive between two frames leave no trace; loading may still
@@ -178,7 +192,7 @@ SESSION
 
 x_session() {
     dir=$1; shift
-    (cd "$dir" && timeout 240 xvfb-run -a -s "-screen 0 1600x1200x24" sh "$scratch/session.sh" "$exe" "$@")
+    (cd "$dir" && WAIT_FOR_CORNERS=${WAIT_FOR_CORNERS:-} timeout 240 xvfb-run -a -s "-screen 0 1600x1200x24" sh "$scratch/session.sh" "$exe" "$@")
     rc=$?
     [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
     [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") in $dir"
@@ -193,7 +207,7 @@ brightness() {
 # Fullscreen: the picture is scaled over the whole 4:3 screen, so the
 # corners far outside a centred 640x480 window show it too.
 dir=$(stage x-fullscreen)
-x_session "$dir" escape "$close_window"
+WAIT_FOR_CORNERS=1 x_session "$dir" escape "$close_window"
 expect_in "$dir/geometry.txt" "Geometry: 1600x1200"
 for corner in 200x150+0+0 200x150+1400+0 200x150+0+1050 200x150+1400+1050; do
     level=$(brightness "$dir/screen.png" $corner)
