@@ -12,7 +12,7 @@ namespace {
 
 const int MixRate = 44100;
 const int ChunkFrames = 256;     // position sampling resolution, about 6 ms
-const double RenderSeconds = 290.0;  // past the end of the song and its wrap
+const double RenderSeconds = 360.0;  // past the end of the song and its wrap
 const int ScrollerOrder = 24;
 
 // What the player made of one song position while it played.

@@ -7,12 +7,19 @@
 
 namespace {
 
+const uint8_t Arpeggio = 0x00;
 const uint8_t TonePortamento = 0x03;
+const uint8_t VolumeSlide = 0x0A;
+const uint8_t Extended = 0x0E;
+const uint8_t RetriggerNote = 0x90;        // Extended, low nibble: every x ticks
+const uint8_t VolumeColumnSlideUp = 0x70;  // low nibble: volume added per tick
+const uint8_t ScoopSpeed = 0x0C;           // portamento: 3/4 semitone per tick
 const uint8_t GlideSpeed = 0x40;  // in linear periods: 4 semitones per tick, a quick legato
 const int XmNoteOffset = 11;      // XM note value = MIDI pitch - 11 (C-4 = middle C)
 const int LowestBass = 36;        // C2
 const int PadLowest = 53;         // F3
 const int PadHighest = 77;        // F5
+const int RowsPerBeat = 4;
 
 uint8_t xmNote(int pitch)
 {
@@ -104,14 +111,14 @@ bool Arranger::inSong(int row) const
 void Arranger::chords(int startRow, const std::string& text, int barRows)
 {
     std::vector<Chord> added = parseChords(text, startRow, barRows);
-    chordTrack.insert(chordTrack.end(), added.begin(), added.end());
-    std::stable_sort(chordTrack.begin(), chordTrack.end(),
+    changes.insert(changes.end(), added.begin(), added.end());
+    std::stable_sort(changes.begin(), changes.end(),
                      [](const Chord& a, const Chord& b) { return a.row < b.row; });
 }
 
 const Chord& Arranger::chordAt(int row) const
 {
-    for (auto it = chordTrack.rbegin(); it != chordTrack.rend(); ++it)
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it)
         if (it->row <= row && row < it->row + it->rows)
             return *it;
     throw std::logic_error("no chord at row " + std::to_string(row));
@@ -185,6 +192,15 @@ void Arranger::drums(int channel, int from, int to, const std::string& steps, st
     }
 }
 
+const Chord& Arranger::bassChordAt(int row) const
+{
+    int nextBeat = row - row % RowsPerBeat + RowsPerBeat;
+    if (row % RowsPerBeat == 0 || !inSong(nextBeat))
+        return chordAt(row);
+    const Chord& coming = chordAt(nextBeat);
+    return coming.row > row ? coming : chordAt(row);
+}
+
 void Arranger::bass(int channel, int from, int to, const std::string& steps, uint8_t instrument, int volume)
 {
     for (int row = from; row < to; ++row) {
@@ -195,7 +211,7 @@ void Arranger::bass(int channel, int from, int to, const std::string& steps, uin
             release(row, channel);
             continue;
         }
-        const Chord& chord = chordAt(row);
+        const Chord& chord = bassChordAt(row);
         int root = LowestBass + (chord.bass - LowestBass % 12 + 12) % 12;
         int chordRoot = LowestBass + (chord.root - LowestBass % 12 + 12) % 12;
         int pitch = root;
@@ -214,7 +230,7 @@ void Arranger::bass(int channel, int from, int to, const std::string& steps, uin
     }
 }
 
-void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume)
+void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn)
 {
     std::array<int, 3> current = {60, 64, 67};
     bool started = false;
@@ -224,9 +240,9 @@ void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument,
             continue;
         std::array<int, 3> next = nearestVoicing(padTones(chord), current);
         for (int v = 0; v < 3; ++v) {
-            if (!started) {
+            if (!started && !glideIn) {
                 note(row, voices[v], next[v], instrument, volume);
-            } else if (next[v] != current[v]) {
+            } else if (next[v] != current[v] || !started) {
                 XmCell& cell = score.at(row, voices[v]);
                 cell = XmCell();
                 cell.note = xmNote(next[v]);
@@ -283,5 +299,73 @@ void Arranger::echo(int source, int target, int from, int to, int delay, double 
             copy.volume = 0;
         }
         score.at(row + delay, target) = copy;
+    }
+}
+
+void Arranger::chipChords(int channel, int from, int to, int lowest, uint8_t instrument, int volume)
+{
+    for (int row = from; row < to; ++row) {
+        const Chord& chord = chordAt(row);
+        int third = chord.tones.size() > 1 ? chord.tones[1] : 7;
+        int top = chord.tones.size() > 3 ? chord.tones[3] : chord.tones.size() > 2 ? chord.tones[2] : 12;
+        if (row == from || row == chord.row) {
+            note(row, channel, lowest + (chord.root - lowest % 12 + 12) % 12, instrument, volume);
+        } else {
+            score.at(row, channel) = XmCell();
+        }
+        XmCell& cell = score.at(row, channel);
+        cell.effect = Arpeggio;
+        cell.param = uint8_t(std::min(third, 15) << 4 | std::min(top, 15));
+    }
+    if (inSong(to) && score.at(to, channel).empty())
+        release(to, channel);
+}
+
+void Arranger::roll(int channel, int from, int to, int pitch, uint8_t instrument, int volume, int ticks)
+{
+    for (int row = from; row < to; ++row) {
+        if (row == from) {
+            note(row, channel, pitch, instrument, volume);
+        } else {
+            score.at(row, channel) = XmCell();
+            score.at(row, channel).volume = uint8_t(VolumeColumnSlideUp | 2);
+        }
+        score.at(row, channel).effect = Extended;
+        score.at(row, channel).param = uint8_t(RetriggerNote | std::clamp(ticks, 1, 15));
+    }
+}
+
+void Arranger::swell(int channel, int from, int to, int pitch, uint8_t instrument, int volume, int ticksPerRow)
+{
+    int start = std::min(64, int(volume * gain + 0.5));
+    int slidingTicks = std::max(1, (to - from) * (ticksPerRow - 1));
+    int perTick = std::clamp((64 - start + slidingTicks - 1) / slidingTicks, 1, 15);
+    for (int row = from; row < to; ++row) {
+        if (row == from)
+            note(row, channel, pitch, instrument, volume);
+        else
+            score.at(row, channel) = XmCell();
+        score.at(row, channel).effect = VolumeSlide;
+        score.at(row, channel).param = uint8_t(perTick << 4);
+    }
+}
+
+void Arranger::scoops(int channel, int from, int to, int minRows, int below)
+{
+    for (int row = from; row < to; ++row) {
+        XmCell& cell = score.at(row, channel);
+        if (cell.note == XmNoNote || cell.note == XmKeyOff || cell.instrument == 0 || cell.effect || cell.param)
+            continue;
+        int length = 1;
+        while (inSong(row + length) && length < minRows && score.at(row + length, channel).empty())
+            ++length;
+        if (length < minRows || cell.note <= below)
+            continue;
+        XmCell& next = score.at(row + 1, channel);
+        next.note = cell.note;
+        next.effect = TonePortamento;
+        next.param = ScoopSpeed;
+        cell.note = uint8_t(cell.note - below);
+        row += length - 1;
     }
 }

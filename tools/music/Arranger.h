@@ -50,12 +50,33 @@ public:
 
     // A bass line over [from, to): per row 'R' root, 'F' fifth, 'O' octave,
     // 'T' third, 'L' the root an octave down; lower case for ghost notes;
-    // '^' releases; '-' plays nothing. Pitches follow the chord track.
+    // '^' releases; '-' plays nothing. Pitches follow the chord track; a
+    // note off the beat pushes the chord that the next beat brings.
     void bass(int channel, int from, int to, const std::string& steps, uint8_t instrument, int volume);
 
     // Three-voice chords over [from, to) on `voices`, each change moved to
-    // the nearest voicing and glided into without a new attack; released at `to`.
-    void pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume);
+    // the nearest voicing and glided into without a new attack; released at
+    // `to`. With `glideIn` the first chord too glides, from whatever the
+    // voices were holding (a loop that returns into its own start).
+    void pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn = false);
+
+    // The chord track as a tracker plays chords on one voice: the root at or
+    // above `lowest`, struck at each change, with the arpeggio effect
+    // cycling root, third and fifth (or seventh) on every tick.
+    void chipChords(int channel, int from, int to, int lowest, uint8_t instrument, int volume);
+
+    // One note at `from` retriggered every `ticks` ticks until `to`, its
+    // volume sliding up from `volume`: a drum roll that rises into `to`.
+    void roll(int channel, int from, int to, int pitch, uint8_t instrument, int volume, int ticks);
+
+    // One note at `from` swelling from `volume` to full by `to` with the
+    // volume-slide effect (a cymbal played backwards, for example).
+    void swell(int channel, int from, int to, int pitch, uint8_t instrument, int volume, int ticksPerRow);
+
+    // Every note over [from, to) on `channel` that lasts at least `minRows`
+    // is struck `below` semitones flat and slides up to its pitch on the
+    // next row.
+    void scoops(int channel, int from, int to, int minRows, int below);
 
     // Broken chords over [from, to): one note every `stepRows` rows, the
     // characters of `shape` ('0'..'9') choosing chord tones counted upward
@@ -71,13 +92,15 @@ public:
     void release(int row, int channel);
 
     const Chord& chordAt(int row) const;
+    const std::vector<Chord>& chordTrack() const { return changes; }
 
 private:
+    const Chord& bassChordAt(int row) const;
     void writeEvents(int channel, const std::vector<NoteEvent>& events, uint8_t instrument, int volume,
                      int transpose);
     bool inSong(int row) const;
 
     Score& score;
     double gain;
-    std::vector<Chord> chordTrack;  // sorted by row
+    std::vector<Chord> changes;  // sorted by row
 };

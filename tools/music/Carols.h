@@ -39,4 +39,10 @@ extern const char* const WeWishYouPickup;
 extern const char* const WeWishYou;
 extern const char* const WeWishYouChords;
 
+// "O Tannenbaum" in F major, 3/4: twelve bars after a one-beat pickup
+// (OTannenbaumPickup, 4 rows before the first bar).
+extern const char* const OTannenbaumPickup;
+extern const char* const OTannenbaum;
+extern const char* const OTannenbaumChords;
+
 }  // namespace carols

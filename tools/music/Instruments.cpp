@@ -11,6 +11,15 @@ namespace {
 
 const float NormalPeak = 0.95f;
 
+// The demo mixes without interpolation: MikMod reads a sample at the whole
+// frame below its position, an error that grows with the signal's change per
+// frame and sounds as tones that are not in the note. The tonal samples are
+// therefore made this many times slower than they play (pitch lowered, the
+// relative note raising it back): bells and music box three octaves down,
+// the pluck two.
+const int StrikeOversampling = 8;
+const int PluckOversampling = 4;
+
 size_t framesFor(double seconds)
 {
     return size_t(seconds * SampleRate);
@@ -79,40 +88,52 @@ struct Partial {
     double decay;      // seconds to fall to 1/e
 };
 
-// Sum of exponentially decaying sines with a 1 ms attack ramp.
-std::vector<float> strike(double pitchHz, const std::vector<Partial>& partials, double seconds)
+// Sum of exponentially decaying sines with a 1 ms attack ramp, at
+// `oversampling` times the mixing rate (see Slowed).
+std::vector<float> strike(double pitchHz, const std::vector<Partial>& partials, double seconds, int oversampling)
 {
-    std::vector<float> out(framesFor(seconds));
+    const double rate = SampleRate * oversampling;
+    std::vector<float> out(size_t(seconds * rate));
     for (const Partial& p : partials) {
-        double w = 2.0 * Pi * pitchHz * p.ratio / SampleRate;
-        double fall = std::exp(-1.0 / (p.decay * SampleRate));
+        double w = 2.0 * Pi * pitchHz * p.ratio / rate;
+        double fall = std::exp(-1.0 / (p.decay * rate));
         double level = p.amplitude;
         for (size_t i = 0; i < out.size(); ++i) {
             out[i] += float(level * std::sin(w * double(i)));
             level *= fall;
         }
     }
-    size_t attack = framesFor(0.001);
+    size_t attack = size_t(0.001 * rate);
     for (size_t i = 0; i < attack && i < out.size(); ++i)
         out[i] *= float(i) / float(attack);
     return out;
 }
 
-// A short band-passed noise tick, as a hammer or a pluck makes it.
-void addClick(std::vector<float>& out, Random& random, double centreHz, double level, double decay)
+// A short band-passed noise tick, as a hammer or a pluck makes it, in a
+// signal made at `oversampling` times the mixing rate.
+void addClick(std::vector<float>& out, Random& random, double centreHz, double level, double decay,
+              int oversampling = 1)
 {
-    Biquad band = Biquad::bandpass(centreHz, 1.2);
-    size_t frames = framesFor(decay * 6.0);
+    // The filters are designed for the mixing rate; dividing the frequencies
+    // by the oversampling places them right in the slower signal. The
+    // low-pass keeps the noise from folding down when the sample is read
+    // frame-skipping at its own pitch.
+    Biquad band = Biquad::bandpass(centreHz / oversampling, 1.2);
+    Biquad smooth = Biquad::lowpass(std::min(14000.0, centreHz * 2.5) / oversampling, 0.7);
+    double rate = SampleRate * oversampling;
+    double scaled = level * std::sqrt(double(oversampling));  // white noise spreads over the wider band
+    size_t frames = size_t(decay * 6.0 * rate);
     for (size_t i = 0; i < frames && i < out.size(); ++i)
-        out[i] += float(level * std::exp(-timeOf(i) / decay)) * band.process(random.bipolar());
+        out[i] += float(scaled * std::exp(-double(i) / rate / decay)) * smooth.process(band.process(random.bipolar()));
 }
 
 // A struck sound that rings while its note is held and fades out on release.
+// The signal was made `oversampling` times slower than it plays.
 XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, double tailSeconds,
-                        uint16_t fadeout)
+                        uint16_t fadeout, int oversampling)
 {
-    fadeTail(out, framesFor(tailSeconds));
-    XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate, pitch));
+    fadeTail(out, size_t(tailSeconds * SampleRate * oversampling));
+    XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate * oversampling, pitch));
     instrument.volumeEnvelope = heldEnvelope();
     instrument.fadeout = fadeout;
     return instrument;
@@ -123,10 +144,10 @@ XmInstrument bells()
     const double pitch = midiToHz(72);
     std::vector<float> out = strike(pitch, {
         {1.0, 1.00, 1.30}, {1.0017, 0.30, 1.10}, {2.0, 0.30, 0.60}, {2.76, 0.26, 0.42},
-        {4.07, 0.13, 0.26}, {5.40, 0.10, 0.17}, {6.80, 0.05, 0.10}}, 1.9);
+        {4.07, 0.13, 0.26}, {5.40, 0.10, 0.17}, {6.80, 0.05, 0.10}}, 1.9, StrikeOversampling);
     Random random(0xBE11);
-    addClick(out, random, 3200.0, 0.25, 0.003);
-    XmInstrument instrument = heldStrike("bells", std::move(out), pitch, 0.15, 0x200);
+    addClick(out, random, 3200.0, 0.25, 0.003, StrikeOversampling);
+    XmInstrument instrument = heldStrike("bells", std::move(out), pitch, 0.15, 0x200, StrikeOversampling);
     instrument.sample.panning = 104;
     return instrument;
 }
@@ -135,10 +156,10 @@ XmInstrument musicBox()
 {
     const double pitch = midiToHz(84);
     std::vector<float> out = strike(pitch, {
-        {1.0, 1.00, 1.40}, {2.0, 0.08, 0.50}, {4.16, 0.22, 0.07}, {6.28, 0.10, 0.04}}, 1.6);
+        {1.0, 1.00, 1.40}, {2.0, 0.08, 0.50}, {4.16, 0.22, 0.07}, {6.28, 0.10, 0.04}}, 1.6, StrikeOversampling);
     Random random(0x3B0C);
-    addClick(out, random, 6000.0, 0.15, 0.002);
-    XmInstrument instrument = heldStrike("music box", std::move(out), pitch, 0.15, 0x200);
+    addClick(out, random, 6000.0, 0.15, 0.002, StrikeOversampling);
+    XmInstrument instrument = heldStrike("music box", std::move(out), pitch, 0.15, 0x200, StrikeOversampling);
     instrument.sample.panning = 150;
     return instrument;
 }
@@ -244,27 +265,28 @@ XmInstrument padWith(const char* name, double cutoffHz, uint16_t attackTicks, ui
     return instrument;
 }
 
-// Pulse wave as the difference of two band-limited saws, its width swept
-// slowly; the sweep completes once per loop.
+// Pulse wave as the difference of two band-limited saws, one cycle looped.
+// The cycle is long (a low pitch, many frames per cycle) so that the mixer's
+// truncation adds little, and its harmonics are counted from the note, not
+// from the sample: the tone is the same at every pitch, bright up to the
+// 12th harmonic for presence. Its movement comes from the delayed vibrato;
+// a width sweep inside the loop would flutter at a rate tied to the pitch.
 XmInstrument lead()
 {
-    const size_t period = 128;
-    const size_t cycles = 64;
+    const size_t period = 1024;
     const double pitch = SampleRate / double(period);
-    const int harmonics = 20;
-    SineTable table(period * 64);
-    const uint64_t scale = 64;  // table steps per frame for harmonic 1
-    std::vector<float> out(period * cycles);
+    const int harmonics = 28;
+    const double width = 0.34;
+    const double brightest = 12.0;  // harmonic number where the roll-off sets in
+    SineTable table(period);
+    const uint64_t shift = uint64_t(width * double(period));
+    std::vector<float> out(period);
     for (size_t i = 0; i < out.size(); ++i) {
-        double sweep = 0.5 - 0.5 * std::cos(2.0 * Pi * double(i) / double(out.size()));
-        double width = 0.5 - 0.32 * sweep;
-        uint64_t shift = uint64_t(width * double(period * scale));
         double sum = 0.0;
         for (int h = 1; h <= harmonics; ++h) {
-            double weight = rolloff(h * pitch, 3200.0) / h;
-            uint64_t a = uint64_t(h) * i * scale;
-            uint64_t b = uint64_t(h) * (i * scale + period * scale - shift);
-            sum += weight * (table.at(a) - table.at(b));
+            double r = h / brightest;
+            double weight = 1.0 / (1.0 + r * r) / h;
+            sum += weight * (table.at(uint64_t(h) * i) - table.at(uint64_t(h) * (i + period - shift)));
         }
         out[i] = float(sum);
     }
@@ -273,7 +295,7 @@ XmInstrument lead()
     instrument.volumeEnvelope.points = {{0, 0}, {2, 64}, {24, 50}};
     instrument.volumeEnvelope.sustain = 2;
     instrument.fadeout = 0x300;
-    instrument.vibrato = {0, 40, 3, 9};
+    instrument.vibrato = {0, 30, 3, 9};
     return instrument;
 }
 
@@ -283,7 +305,8 @@ XmInstrument pluck()
     std::vector<Partial> partials;
     for (int h = 1; pitch * h < 6000.0; ++h)
         partials.push_back({double(h), (h % 2 ? 1.0 : 0.55) / h, 0.45 / (1.0 + 0.45 * h)});
-    return heldStrike("pluck", strike(pitch, partials, 0.7), pitch, 0.1, 0x800);
+    return heldStrike("pluck", strike(pitch, partials, 0.7, PluckOversampling), pitch, 0.1, 0x800,
+                      PluckOversampling);
 }
 
 XmInstrument kick()
@@ -294,9 +317,9 @@ XmInstrument kick()
     double phase = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = timeOf(i);
-        double hz = 44.0 + 115.0 * std::exp(-t / 0.032);
+        double hz = 53.0 + 110.0 * std::exp(-t / 0.030);
         phase += 2.0 * Pi * hz / SampleRate;
-        double body = std::sin(phase) * std::exp(-t / 0.22) * std::min(1.0, t / 0.0008);
+        double body = std::sin(phase) * std::exp(-t / 0.14) * std::min(1.0, t / 0.0008);
         double click = 0.5 * std::exp(-t / 0.0025) * clickTone.process(random.bipolar());
         out[i] = softClip(float(1.6 * body + click));
     }

@@ -8,7 +8,7 @@
 
 std::vector<uint8_t> composeModule()
 {
-    Score score = arrangeSong();
+    Score score = arrangeSong().score;
 
     XmModule module;
     module.name = "Ostrel: Yule Night";

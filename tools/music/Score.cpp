@@ -7,6 +7,7 @@
 namespace {
 
 const uint8_t SetPanning = 0x08;
+const uint8_t VolumeColumnPanning = 0xC0;  // low nibble: pan in steps of 16
 
 }  // namespace
 
@@ -66,10 +67,16 @@ std::vector<XmPattern> Score::finishedPatterns() const
         for (int row = 0; row < pattern.rows; ++row)
             for (int channel = 0; channel < channelCount; ++channel) {
                 XmCell& cell = pattern.at(row, channel);
-                bool starts = cell.note != XmNoNote && cell.note != XmKeyOff && cell.instrument != 0;
-                if (starts && panning[channel] >= 0 && cell.effect == 0 && cell.param == 0) {
+                if (panning[channel] < 0 || cell.note == XmNoNote || cell.note == XmKeyOff)
+                    continue;
+                bool starts = cell.instrument != 0;
+                if (starts && cell.effect == 0 && cell.param == 0) {
                     cell.effect = SetPanning;
                     cell.param = uint8_t(panning[channel]);
+                } else if (!starts && cell.volume == 0) {
+                    // MikMod gives a note without an instrument (a glide) the
+                    // sample's own pan: the volume column restates the channel's.
+                    cell.volume = uint8_t(VolumeColumnPanning | (panning[channel] >> 4));
                 }
             }
     return result;

@@ -25,7 +25,8 @@ public:
     const XmCell& at(int row, int channel) const;
 
     // Stereo position (0 left .. 255 right) given to every note that a
-    // channel starts with an instrument, unless the cell's effect is in use.
+    // channel starts with an instrument, unless the cell's effect is in use,
+    // and restated on glide notes whose volume column is free.
     void setPanning(int channel, uint8_t panning);
 
     // Places a song-wide effect (speed, tempo) on `row` in the first free
