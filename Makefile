@@ -9,7 +9,7 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_PACKAGES  := cmake g++ make pkg-config \
                  libsdl1.2-compat-dev libmikmod-dev libminizip-dev zlib1g-dev libx11-dev \
                  libcairo2-dev fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev libbenchmark-dev \
+TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
