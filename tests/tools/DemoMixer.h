@@ -56,6 +56,15 @@ public:
 
     int songPosition() const { return module ? module->sngpos : -1; }
 
+    // Leaves only channels [first, last] audible: one stem of the mix.
+    // One channel at a time: libmikmod 3.3.11 ignores some inclusive ranges.
+    void soloChannels(int first, int last)
+    {
+        for (int channel = 0; module && channel < module->numchn; ++channel)
+            if (channel < first || channel > last)
+                Player_Mute(channel);
+    }
+
     // Mixes the next frames into `stereo` (interleaved left, right).
     void mix(std::vector<int16_t>& stereo)
     {

@@ -5,6 +5,7 @@
 // lines belong to the note; everything else in the demo's render is grit.
 
 #include "tests/tools/DemoMixer.h"
+#include "tests/tools/Spectrum.h"
 #include "tools/music/Instruments.h"
 #include "tools/music/XmWriter.h"
 
@@ -12,14 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-const double Pi = 3.14159265358979323846;
 const int FftSize = 32768;          // 0.74 s, 1.35 Hz per bin
 const double SkipSeconds = 0.1;     // past the strike's noise and the start ramp
 const double NoteFloorDb = -65.0;   // lines of the reference this far under its strongest are not the note's
@@ -53,47 +52,6 @@ std::vector<double> renderHeld(const std::vector<uint8_t>& bytes, bool interpola
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = double(stereo[(skip + i) * 2]) + double(stereo[(skip + i) * 2 + 1]);
     return mono;
-}
-
-void fft(std::vector<std::complex<double>>& x)
-{
-    size_t n = x.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(x[i], x[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        std::complex<double> step = std::polar(1.0, -2.0 * Pi / double(len));
-        for (size_t start = 0; start < n; start += len) {
-            std::complex<double> w = 1.0;
-            for (size_t k = 0; k < len / 2; ++k) {
-                std::complex<double> a = x[start + k], b = x[start + k + len / 2] * w;
-                x[start + k] = a + b;
-                x[start + k + len / 2] = a - b;
-                w *= step;
-            }
-        }
-    }
-}
-
-// Power per bin up to Nyquist, Blackman-Harris windowed (side lobes -92 dB).
-std::vector<double> powerSpectrum(const std::vector<double>& signal)
-{
-    std::vector<std::complex<double>> x(signal.size());
-    for (size_t i = 0; i < signal.size(); ++i) {
-        double t = 2.0 * Pi * double(i) / double(signal.size() - 1);
-        double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-        x[i] = signal[i] * window;
-    }
-    fft(x);
-    std::vector<double> power(x.size() / 2);
-    for (size_t k = 0; k < power.size(); ++k)
-        power[k] = std::norm(x[k]);
-    return power;
 }
 
 struct HeldNote {

@@ -3,6 +3,7 @@
 // libebur128 (integrated loudness per order, true peak) and in short windows.
 
 #include "tests/tools/DemoMixer.h"
+#include "tools/music/Arrangement.h"
 #include "tools/music/ModuleComposer.h"
 
 #include <ebur128.h>
@@ -45,6 +46,7 @@ struct Measurement {
     double midEnergy = 0.0;        // (L+R)^2 summed over orders 0-23
     double sideEnergy = 0.0;       // (L-R)^2 summed over orders 0-23
     std::vector<double> wraps;     // seconds where the song jumped back
+    double closingEntry = -1.0;    // second where the closing first began
     std::vector<Reading> shortRms;  // dBFS of windows of ShortChunks chunks
 
     // Gated integrated loudness of orders [from, to] of one pass.
@@ -74,19 +76,23 @@ struct Measurement {
     }
 };
 
-Measurement measure(const std::vector<uint8_t>& bytes)
+// With `stemFirst`..`stemLast` set, only those channels are heard.
+Measurement measure(const std::vector<uint8_t>& bytes, double seconds = RenderSeconds, int stemFirst = -1,
+                    int stemLast = -1)
 {
     Measurement m;
     DemoMixer mixer;
     if (!mixer.start(bytes))
         return m;
+    if (stemFirst >= 0)
+        mixer.soloChannels(stemFirst, stemLast);
     m.played = true;
     m.whole = makeMeter(EBUR128_MODE_TRUE_PEAK);
     std::vector<int16_t> chunk(ChunkFrames * 2);
     double windowEnergy = 0.0;
     int previous = -1;
     int pass = 0;
-    const long chunks = long(RenderSeconds * DemoMixer::Rate) / ChunkFrames;
+    const long chunks = long(seconds * DemoMixer::Rate) / ChunkFrames;
     for (long index = 0; index < chunks; ++index) {
         double second = double(index * ChunkFrames) / DemoMixer::Rate;
         int position = mixer.songPosition();
@@ -94,6 +100,8 @@ Measurement measure(const std::vector<uint8_t>& bytes)
             m.wraps.push_back(second);
             ++pass;
         }
+        if (position == ScrollerOrder && m.closingEntry < 0.0)
+            m.closingEntry = second;
         previous = position;
         m.orderCount = std::max(m.orderCount, position + 1);
         std::vector<Meter>& meters = pass == 0 ? m.firstPass : m.loopPass;
@@ -209,27 +217,49 @@ TEST_F(ModuleMixTest, ClosingLoopLastsLongEnoughNotToTire)
     EXPECT_GE(loopSeconds, 150.0);
 }
 
+// The lowest short-window level from just before `second` to half a second
+// after it, against the median level of the 3.5 s before, in dB.
+double dipAt(const Measurement& m, double second)
+{
+    std::vector<double> before;
+    double lowest = HUGE_VAL;
+    for (const Reading& r : m.shortRms) {
+        if (r.second >= second - 4.0 && r.second < second - 0.5)
+            before.push_back(r.level);
+        if (r.second >= second - 0.1 && r.second <= second + 0.5)
+            lowest = std::min(lowest, r.level);
+    }
+    if (before.empty())
+        return -HUGE_VAL;
+    std::nth_element(before.begin(), before.begin() + long(before.size() / 2), before.end());
+    return lowest - before[before.size() / 2];
+}
+
 // Around each return to the scroller's first order the level holds: no
-// voice that restarts from silence, no gap in the mix. The level in short
-// windows across the seam is held against the seconds before it.
+// gap in the mix.
 TEST_F(ModuleMixTest, LoopPointHasNoLevelDip)
 {
     const Measurement& m = measured();
     ASSERT_FALSE(m.wraps.empty());
     for (double wrap : m.wraps) {
-        std::vector<double> before;
-        double lowest = HUGE_VAL;
-        for (const Reading& r : m.shortRms) {
-            if (r.second >= wrap - 4.0 && r.second < wrap - 0.5)
-                before.push_back(r.level);
-            if (r.second >= wrap - 0.1 && r.second <= wrap + 0.5)
-                lowest = std::min(lowest, r.level);
-        }
-        ASSERT_FALSE(before.empty());
-        std::nth_element(before.begin(), before.begin() + long(before.size() / 2), before.end());
-        double typical = before[before.size() / 2];
-        std::printf("loop point at %.1f s: lowest %.1f dBFS against %.1f dBFS before\n", wrap, lowest, typical);
-        EXPECT_GE(lowest, typical - 6.0) << "at " << wrap << " s";
+        double dip = dipAt(m, wrap);
+        std::printf("loop point at %.1f s: lowest window %.1f dB against the seconds before\n", wrap, dip);
+        EXPECT_GE(dip, -6.0) << "at " << wrap << " s";
+    }
+}
+
+// The pads used to be struck again at the loop point: cut at their sustain
+// and swelling from silence, 15 dB down for a quarter of a second. They
+// glide on instead, on the way into the closing and at every loop.
+TEST(ModulePadStem, PadsHoldTheirLevelIntoTheClosingAndOverTheLoopPoint)
+{
+    const Measurement m = measure(composeModule(), 350.0, PadChannelA, PadChannelC);
+    ASSERT_TRUE(m.played);
+    ASSERT_FALSE(m.wraps.empty()) << "the song did not loop within the render";
+    for (double second : {m.closingEntry, m.wraps[0]}) {
+        double dip = dipAt(m, second);
+        std::printf("pads at %.1f s: lowest window %.1f dB against the seconds before\n", second, dip);
+        EXPECT_GE(dip, -3.0) << "at " << second << " s";
     }
 }
 

@@ -162,18 +162,18 @@ private:
     void intro(int start, int end)
     {
         int second = start + 4 * Bar;
-        parts.pad(Pads, start, end, Pad, 30);
+        parts.pad(Pads, start, end, Pad, 24);
         parts.melody(BoxChannel, start, std::string(motifs::HookQuestion) + " " + motifs::HookAnswer, Bar, MusicBox,
-                     30);
+                     26);
         parts.echo(BoxChannel, BellEchoChannel, start, second, 6, 0.5);
         const int sixthOctave = 84;  // C6
         for (int bar = start; bar < second; bar += 2 * Bar)
             parts.note(bar, BellChannel, sixthOctave + parts.chordAt(bar).root, Bells, 18);
         parts.melody(BoxChannel, second, "A5:4 A5 A5:8 | A5:4 A5 A5:8 | A5:4 C6 F5:6 G5:2 | A5:16 |", Bar,
-                     MusicBox, 32, 12);
+                     MusicBox, 28, 12);
         parts.echo(BoxChannel, BellEchoChannel, second, end, 6, 0.45);
         parts.arpeggio(BellChannel, second, end, "0-1-2-1-", 2, 65, Bells, 14);
-        parts.bass(BassChannel, second, end, "R---------------", Bass, 28);
+        parts.bass(BassChannel, second, end, "R---------------", Bass, 24);
         for (int row = end - Bar, step = 0; row < end; row += 2, ++step)
             parts.note(row, ShakerChannel, 60, SleighBells, 8 + step * 4);
     }

@@ -241,7 +241,7 @@ void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument,
         std::array<int, 3> next = nearestVoicing(padTones(chord), current);
         for (int v = 0; v < 3; ++v) {
             if (!started && !glideIn) {
-                note(row, voices[v], next[v], instrument, volume);
+                swellIn(row, voices[v], next[v], instrument, volume);
             } else if (next[v] != current[v] || !started) {
                 XmCell& cell = score.at(row, voices[v]);
                 cell = XmCell();
@@ -256,6 +256,17 @@ void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument,
     if (inSong(to))
         for (int voice : voices)
             release(to, voice);
+}
+
+void Arranger::swellIn(int row, int channel, int pitch, uint8_t instrument, int volume)
+{
+    const int steps = 4;  // rows, a quarter of the volume more on each
+    note(row, channel, pitch, instrument, volume / steps);
+    for (int step = 2; step <= steps && inSong(row + step - 1); ++step) {
+        XmCell& cell = score.at(row + step - 1, channel);
+        if (cell.note == XmNoNote && cell.volume == 0)
+            cell.volume = volumeColumn(int(volume * step / steps * gain + 0.5));
+    }
 }
 
 void Arranger::arpeggio(int channel, int from, int to, const std::string& shape, int stepRows, int lowest,

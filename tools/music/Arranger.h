@@ -54,8 +54,9 @@ public:
     // note off the beat pushes the chord that the next beat brings.
     void bass(int channel, int from, int to, const std::string& steps, uint8_t instrument, int volume);
 
-    // Three-voice chords over [from, to) on `voices`, each change moved to
-    // the nearest voicing and glided into without a new attack; released at
+    // Three-voice chords over [from, to) on `voices`, swelling in over the
+    // first rows, each change moved to the nearest voicing and glided into
+    // without a new attack; released at
     // `to`. With `glideIn` the first chord too glides, from whatever the
     // voices were holding (a loop that returns into its own start).
     void pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn = false);
@@ -96,6 +97,8 @@ public:
 
 private:
     const Chord& bassChordAt(int row) const;
+    // A note that reaches `volume` in steps over its first rows.
+    void swellIn(int row, int channel, int pitch, uint8_t instrument, int volume);
     void writeEvents(int channel, const std::vector<NoteEvent>& events, uint8_t instrument, int volume,
                      int transpose);
     bool inSong(int row) const;

@@ -251,7 +251,11 @@ std::vector<float> detunedSaws(int cycles, double cutoffHz, size_t loopFrames)
     return out;
 }
 
-XmInstrument padWith(const char* name, double cutoffHz, uint16_t attackTicks, uint16_t fadeout)
+// The envelope is flat while the key is down: MikMod restarts an
+// instrument's envelope on every glide note, and an attack in it would dip
+// the chord at each change. The arrangement swells the first chord in with
+// volume steps instead.
+XmInstrument padWith(const char* name, double cutoffHz, uint16_t fadeout)
 {
     const size_t loopFrames = 65536;
     const int cycles = 389;  // about middle C over the loop
@@ -259,8 +263,7 @@ XmInstrument padWith(const char* name, double cutoffHz, uint16_t attackTicks, ui
     double pitch = cycles * SampleRate / double(loopFrames);
     XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate, pitch));
     loopWhole(instrument);
-    instrument.volumeEnvelope.points = {{0, 0}, {attackTicks, 64}, {uint16_t(attackTicks + 60), 50}};
-    instrument.volumeEnvelope.sustain = 2;
+    instrument.volumeEnvelope = heldEnvelope();
     instrument.fadeout = fadeout;
     return instrument;
 }
@@ -399,8 +402,8 @@ std::vector<XmInstrument> synthesiseInstruments()
         musicBox(),
         sleighBells(),
         bass(),
-        padWith("soft pad", 2200.0, 12, 0x180),
-        padWith("dark pad", 650.0, 40, 0x100),
+        padWith("soft pad", 2200.0, 0x180),
+        padWith("dark pad", 650.0, 0x100),
         lead(),
         pluck(),
         kick(),
