@@ -251,7 +251,7 @@ private:
 
         crash(start, 46);
         parts.pad(Pads, start, brk, DarkPad, 46);
-        parts.pad(Pads, brk, end, DarkPad, 22);
+        parts.pad(Pads, brk, end, DarkPad, 20);
         parts.arpeggio(ArpChannel, start, brk, "0123", 1, 52, Pluck, 28);
         parts.echo(ArpChannel, ArpEchoChannel, start, brk, 3, 0.55);
         parts.chipChords(HarmonyChannel, start + 4 * Bar, brk, 64, Lead, 14);

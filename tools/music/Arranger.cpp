@@ -17,7 +17,7 @@ const uint8_t ScoopSpeed = 0x0C;           // portamento: 3/4 semitone per tick
 const uint8_t GlideSpeed = 0x40;  // in linear periods: 4 semitones per tick, a quick legato
 const int XmNoteOffset = 11;      // XM note value = MIDI pitch - 11 (C-4 = middle C)
 const int LowestBass = 36;        // C2
-const int PadLowest = 53;         // F3
+const int PadLowest = 55;         // G3, clear of the bass and the lead's low notes
 const int PadHighest = 77;        // F5
 const int RowsPerBeat = 4;
 

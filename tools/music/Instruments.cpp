@@ -272,15 +272,15 @@ XmInstrument padWith(const char* name, double cutoffHz, uint16_t fadeout)
 // The cycle is long (a low pitch, many frames per cycle) so that the mixer's
 // truncation adds little, and its harmonics are counted from the note, not
 // from the sample: the tone is the same at every pitch, bright up to the
-// 12th harmonic for presence. Its movement comes from the delayed vibrato;
+// 14th harmonic for presence. Its movement comes from the delayed vibrato;
 // a width sweep inside the loop would flutter at a rate tied to the pitch.
 XmInstrument lead()
 {
     const size_t period = 1024;
     const double pitch = SampleRate / double(period);
-    const int harmonics = 28;
-    const double width = 0.34;
-    const double brightest = 12.0;  // harmonic number where the roll-off sets in
+    const int harmonics = 20;       // under Nyquist up to C6, the lead's highest note
+    const double width = 0.27;
+    const double brightest = 14.0;  // harmonic number where the roll-off sets in
     SineTable table(period);
     const uint64_t shift = uint64_t(width * double(period));
     std::vector<float> out(period);

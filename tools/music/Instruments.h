@@ -13,7 +13,7 @@ enum Instrument : uint8_t {
     Bass,         // plucked string that settles into a looped cycle
     Pad,          // five detuned saws, soft low-pass, looped
     DarkPad,      // the same saws behind a darker low-pass, slower swell
-    Lead,         // pulse wave with slow width modulation and vibrato
+    Lead,         // bright pulse wave with a delayed vibrato
     Pluck,        // short bright saw whose overtones die first
     Kick,         // pitch-swept sine with a click
     Snare,        // tonal body plus band-limited noise
