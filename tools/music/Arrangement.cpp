@@ -378,9 +378,9 @@ private:
         hats(tree, chip, HatWaltz, 24);
         parts.release(chip, LeadChannel);
 
-        parts.chipChords(HarmonyChannel, chip, wishFull, 64, Lead, 22);
+        // Stops a beat early: the harmony's pickup follows on the same channel.
+        parts.chipChords(HarmonyChannel, chip, wishFull - 4, 64, Lead, 22);
         parts.arpeggio(BoxChannel, chip, wishFull - 4, "024242", 2, 72, MusicBox, 36);
-        parts.release(wishFull, HarmonyChannel);
 
         parts.melody(LeadChannel, wishFull - 4, wishTune, WaltzBar, Lead, 46);
         parts.scoops(LeadChannel, wishFull, treeBells, 8, 2);
