@@ -130,7 +130,7 @@ TEST(TrackerEffects, ArpeggioCyclesThroughTheChord)
 }
 
 // A note struck two semitones flat and a tone portamento to its pitch on
-// the next row: a quick scoop.
+// the next row: a quick scoop, one note throughout.
 TEST(TrackerEffects, ScoopSlidesUpIntoTheNote)
 {
     Score score(1);
@@ -141,6 +141,11 @@ TEST(TrackerEffects, ScoopSlidesUpIntoTheNote)
     ASSERT_FALSE(audio.left.empty());
     EXPECT_EQ(pitchOfRow(audio, 0), 67);
     EXPECT_EQ(pitchOfRow(audio, 3), 69);
+    // MikMod restarts the instrument's envelope on the glide: an attack in
+    // it would strike the note a second time.
+    double before = audio.energy(audio.left, 4 * TickFrames, 2 * TickFrames);
+    double onGlide = audio.energy(audio.left, 6 * TickFrames, TickFrames) * 2.0;
+    EXPECT_GT(10.0 * std::log10(onGlide / before), -3.0);
 }
 
 // E9x restrikes the note every x ticks: four rows later the snare still

@@ -56,9 +56,9 @@ public:
 
     // Three-voice chords over [from, to) on `voices`, swelling in over the
     // first rows, each change moved to the nearest voicing and glided into
-    // without a new attack; released at
-    // `to`. With `glideIn` the first chord too glides, from whatever the
-    // voices were holding (a loop that returns into its own start).
+    // without a new attack; released at `to`. With `glideIn` the first chord
+    // too glides, from whatever the voices were holding (a loop that returns
+    // into its own start).
     void pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn = false);
 
     // The chord track as a tracker plays chords on one voice: the root at or

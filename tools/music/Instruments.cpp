@@ -89,7 +89,7 @@ struct Partial {
 };
 
 // Sum of exponentially decaying sines with a 1 ms attack ramp, at
-// `oversampling` times the mixing rate (see Slowed).
+// `oversampling` times the mixing rate (see StrikeOversampling).
 std::vector<float> strike(double pitchHz, const std::vector<Partial>& partials, double seconds, int oversampling)
 {
     const double rate = SampleRate * oversampling;
@@ -295,8 +295,9 @@ XmInstrument lead()
     }
     XmInstrument instrument = makeInstrument("pulse lead", out, tuningFor(SampleRate, pitch));
     loopWhole(instrument);
-    instrument.volumeEnvelope.points = {{0, 0}, {2, 64}, {24, 50}};
-    instrument.volumeEnvelope.sustain = 2;
+    // Flat: the scoops glide into their notes, and MikMod restarts the
+    // envelope on a glide, so any shape in it would strike the note again.
+    instrument.volumeEnvelope = heldEnvelope();
     instrument.fadeout = 0x300;
     instrument.vibrato = {0, 30, 3, 9};
     return instrument;
