@@ -18,6 +18,7 @@ const int Beat = 4;
 const int XmNoteOffset = 11;  // MIDI pitch = XM note value + 11
 const int DeckOrder = 7;
 const int GodRestTuneOrder = 13;
+const int GoodKingLineTwoOrder = 21;
 const int PadVoices[] = {PadChannelA, PadChannelB, PadChannelC};
 
 class ScoreHarmonyTest : public ::testing::Test {
@@ -123,6 +124,17 @@ TEST_F(ScoreHarmonyTest, GodRestYeFirstPhraseDoesNotRubAgainstThePads)
     for (int bar : {1, 2, 3, 5, 6, 7})
         EXPECT_EQ(rubsInBar(BellChannel, orderStart(GodRestTuneOrder), bar), std::vector<std::string>())
             << "bar " << bar;
+}
+
+// The countermelodies were written against the chords: on every beat they
+// stay clear of the pads by more than a semitone.
+TEST_F(ScoreHarmonyTest, CountermelodiesDoNotRubAgainstThePads)
+{
+    for (int bar = 1; bar <= 16; ++bar)
+        EXPECT_EQ(rubsInBar(BellChannel, orderStart(DeckOrder), bar), std::vector<std::string>()) << "Deck bar " << bar;
+    for (int bar = 1; bar <= 12; ++bar)
+        EXPECT_EQ(rubsInBar(BellChannel, orderStart(GoodKingLineTwoOrder), bar), std::vector<std::string>())
+            << "Good King bar " << bar + 4;
 }
 
 }  // namespace
