@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <unzip.h>
 
+#include "resources/ArchiveFile.h"
+#include "resources/RegularFile.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -33,6 +36,11 @@ constexpr char HOST_SEPARATOR = '/';
 
 bool fitsPathBuffer(const char* text) {
     return text != nullptr && strnlen(text, PATH_CAPACITY) < PATH_CAPACITY;
+}
+
+SDL_RWops* refuseLongPath() {
+    SDL_SetError("a path part is longer than %lu characters", static_cast<unsigned long>(PATH_CAPACITY - 1));
+    return nullptr;
 }
 
 bool hasZipPrefix(const char* path) {
@@ -99,12 +107,20 @@ SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
 }
 
 // Inflates the member the archive handle has selected into a new stream.
-SDL_RWops* readSelectedMember(unzFile archive) {
+SDL_RWops* readSelectedMember(unzFile archive, const char* member) {
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        SDL_SetError("member '%s' has a damaged directory entry", member);
         return nullptr;
-    if (info.uncompressed_size > MAX_MEMBER_SIZE) return nullptr;
-    if (unzOpenCurrentFile(archive) != UNZ_OK) return nullptr;
+    }
+    if (info.uncompressed_size > MAX_MEMBER_SIZE) {
+        SDL_SetError("member '%s' is larger than %lu MiB", member, MAX_MEMBER_SIZE >> 20);
+        return nullptr;
+    }
+    if (unzOpenCurrentFile(archive) != UNZ_OK) {
+        SDL_SetError("member '%s' cannot be opened", member);
+        return nullptr;
+    }
 
     const size_t size = info.uncompressed_size;
     // One spare byte so that an empty member still owns a distinct block.
@@ -112,7 +128,10 @@ SDL_RWops* readSelectedMember(unzFile archive) {
     SDL_RWops* stream = nullptr;
     if (block != nullptr && unzReadCurrentFile(archive, block, unsigned(size)) == int(size))
         stream = wrapMemberBlock(block, size);
-    if (stream == nullptr) free(block);
+    if (stream == nullptr) {
+        free(block);
+        SDL_SetError("member '%s' cannot be read whole", member);
+    }
     // A CRC-32 mismatch reported here does not withhold the content.
     unzCloseCurrentFile(archive);
     return stream;
@@ -138,18 +157,21 @@ int closeMemberStream(SDL_RWops* stream) {
 }
 
 SDL_RWops* openArchiveMember(const char* archive, const char* member) {
-    if (!fitsPathBuffer(archive) || !fitsPathBuffer(member)) return nullptr;
+    if (!fitsPathBuffer(archive) || !fitsPathBuffer(member)) return refuseLongPath();
 
     char nativeMember[PATH_CAPACITY];
-    if (!toNativePath(nativeMember, sizeof nativeMember, member)) return nullptr;
-    // A loose file named like the member takes its place.
-    if (SDL_RWops* loose = SDL_RWFromFile(nativeMember, "rb")) return loose;
+    if (!toNativePath(nativeMember, sizeof nativeMember, member)) return refuseLongPath();
+    // A loose regular file named like the member takes its place; anything
+    // else of that name (a FIFO, a device, a directory) counts as absent.
+    if (SDL_RWops* loose = openRegularStream(nativeMember)) return loose;
 
-    unzFile zip = unzOpen(archive);
+    unzFile zip = openArchive(archive);
     if (zip == nullptr) return nullptr;
     SDL_RWops* stream = nullptr;
     if (unzLocateFile(zip, member, CASE_INSENSITIVE) == UNZ_OK)
-        stream = readSelectedMember(zip);
+        stream = readSelectedMember(zip, member);
+    else
+        SDL_SetError("member '%s' not found in '%s'", member, archive);
     unzClose(zip);
     return stream;
 }
@@ -158,16 +180,19 @@ SDL_RWops* openStream(const char* path) {
     if (path == nullptr) return nullptr;
     if (!hasZipPrefix(path)) {
         char native[PATH_CAPACITY];
-        if (!toNativePath(native, sizeof native, path)) return nullptr;
-        return SDL_RWFromFile(native, "rb");
+        if (!toNativePath(native, sizeof native, path)) return refuseLongPath();
+        return openRegularStream(native);
     }
 
     const char* rest = path + ZIP_PREFIX_LENGTH;
-    if (!fitsPathBuffer(rest)) return nullptr;
+    if (!fitsPathBuffer(rest)) return refuseLongPath();
     char archive[PATH_CAPACITY];
     strcpy(archive, rest);
     char* comma = strrchr(archive, ',');
-    if (comma == nullptr) return nullptr;
+    if (comma == nullptr) {
+        SDL_SetError("'%s' names no archive member", path);
+        return nullptr;
+    }
     *comma = '\0';
     char member[PATH_CAPACITY];
     strcpy(member, comma + 1);

@@ -4,10 +4,13 @@
 struct SDL_RWops;
 
 // Opens a plain path or "zip:ARCHIVE,MEMBER" as a readable, seekable stream
-// positioned at its first byte. A loose file named like MEMBER wins over the
-// archive. Returns null on any failure, including a path part longer than
-// 4095 characters or a member larger than 64 MiB; the caller closes the
-// stream, which releases everything it holds.
+// positioned at its first byte. A loose regular file named like MEMBER wins
+// over the archive. Only regular files are opened: a plain path or an archive
+// that is a FIFO, a device or a directory fails as a missing one does, and a
+// loose name that is not a regular file counts as absent. Returns null on any
+// failure, including a path part longer than 4095 characters or a member
+// larger than 64 MiB, with SDL's error text saying why; the caller closes
+// the stream, which releases everything it holds.
 SDL_RWops* openStream(const char* path);
 SDL_RWops* openArchiveMember(const char* archive, const char* member);
 

@@ -1,6 +1,7 @@
 #include "sound/MusicModule.h"
 #include "sound/AudioDevice.h"
 #include "sound/SilentMixer.h"
+#include "sound/SongOrders.h"
 #include "sound/StreamReader.h"
 
 #include "media/Error.h"
@@ -8,6 +9,8 @@
 
 #include <SDL.h>
 #include <mikmod.h>
+
+#include <string>
 
 MusicModule MUSIC;
 
@@ -27,9 +30,22 @@ const int playerVolume = 60;
 
 SilentMixer silentMixer;   // the one software mixer, drained here without a device
 
+[[noreturn]] void throwLoadError(const char* path, const char* reason)
+{
+    throw Error("Cannot Load Module: '%s' (%s)", path, reason);
+}
+
 [[noreturn]] void throwLoadError(const char* path)
 {
-    throw Error("Cannot Load Module: '%s' (%s)", path, MikMod_strerror(MikMod_errno));
+    throwLoadError(path, MikMod_strerror(MikMod_errno));
+}
+
+// The opener says why it gave no stream (the library has not been asked, so
+// its error code would tell nothing).
+[[noreturn]] void throwOpenError(const char* path)
+{
+    const std::string reason = SDL_GetError();
+    throwLoadError(path, reason.c_str());
 }
 
 } // namespace
@@ -43,13 +59,25 @@ bool MusicModule::load(const char* path)
 {
     SDL_RWops* stream = openStream(path);
     if (!stream)
-        throwLoadError(path);
+        throwOpenError(path);
+    const std::string orderFault = xmOrderFault(stream);
+    if (!orderFault.empty()) {
+        SDL_RWclose(stream);
+        throwLoadError(path, orderFault.c_str());
+    }
 
     StreamReader reader(stream);
     module = Player_LoadGeneric(&reader.reader, maxModuleChannels, 0);
     SDL_RWclose(stream);
     if (!module)
         throwLoadError(path);
+    // A song the player would start but never play through is refused.
+    const std::string fault = songFault(*module);
+    if (!fault.empty()) {
+        Player_Free(module);
+        module = nullptr;
+        throwLoadError(path, fault.c_str());
+    }
 
     // At the end of the song the player jumps to the restart position and
     // stays active until it is stopped.

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -166,6 +168,85 @@ TEST_F(ArchivePathTest, RefusesMembersBeyondTheSizeLimit) {
     Stream small(openStream("zip:huge.pak,small.bin"));
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(readAll(small.get()), "fits");
+}
+
+// Ends the test process if an open blocks (as opening a FIFO for reading
+// waits for a writer), so a regression fails instead of hanging.
+class BlockingWatchdog {
+public:
+    BlockingWatchdog() { alarm(20); }
+    ~BlockingWatchdog() { alarm(0); }
+};
+
+// Regression: a FIFO in place of the archive or of a loose file blocked the
+// opener for ever; a directory in place of a loose file was opened and hid
+// the member.
+TEST_F(ArchivePathTest, OnlyRegularFilesAreOpened) {
+    BlockingWatchdog watchdog;
+    writeStandardArchives();
+    fs::create_directories("data/back.tga");                       // directory
+    ASSERT_EQ(mkfifo("data/noel2.xm", 0600), 0);                   // FIFO
+    fs::create_symlink("/dev/zero", "data/font.tga");              // device
+    ASSERT_TRUE(writeFile("real.tga", LOOSE));
+    fs::create_symlink("../real.tga", "data/empty.bin");           // link to a regular file
+    ASSERT_EQ(mkfifo("pipe.pak", 0600), 0);
+    fs::create_directories("folder.pak");
+    fs::create_symlink("/dev/zero", "zero.pak");
+
+    const OpenCase cases[] = {
+        {"zip:data.pak,data/back.tga", &BACKDROP},   // a special loose name counts as absent
+        {"zip:data.pak,data/noel2.xm", &MODULE},
+        {"zip:data.pak,data/font.tga", &FONT},
+        {"zip:data.pak,data/empty.bin", &LOOSE},     // a link to a regular file is one
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        Stream stream(openStream(c.path));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(readAll(stream.get()), *c.content);
+    }
+
+    const struct {
+        const char* path;
+        const char* reason;
+    } refused[] = {
+        {"zip:pipe.pak,data/noel2.xm", "'pipe.pak' is not a regular file"},
+        {"zip:folder.pak,data/noel2.xm", "'folder.pak' is not a regular file"},
+        {"zip:zero.pak,data/noel2.xm", "'zero.pak' is not a regular file"},
+        {"zip:/dev/zero,x.tga", "'/dev/zero' is not a regular file"},
+        {"pipe.pak", "'pipe.pak' is not a regular file"},
+        {"folder.pak", "'folder.pak' is not a regular file"},
+        {"data/noel2.xm", "'data/noel2.xm' is not a regular file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        SDL_ClearError();
+        EXPECT_EQ(openStream(c.path), nullptr);
+        EXPECT_STREQ(SDL_GetError(), c.reason);
+    }
+}
+
+TEST_F(ArchivePathTest, RefusalsSayWhy) {
+    writeStandardArchives();
+    ASSERT_TRUE(writeFile("not-a-zip.pak", std::string(4096, 'x')));
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"zip:data.pak,data/absent.tga", "member 'data/absent.tga' not found in 'data.pak'"},
+        {"zip:not-a-zip.pak,data/absent.tga", "'not-a-zip.pak' is not a readable zip archive"},
+        {"zip:data.pak", "'zip:data.pak' names no archive member"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SDL_ClearError();
+        EXPECT_EQ(openStream(c.path), nullptr);
+        EXPECT_STREQ(SDL_GetError(), c.reason);
+    }
+    SDL_ClearError();
+    EXPECT_EQ(openStream("zip:absent.pak,data/absent.tga"), nullptr);
+    EXPECT_EQ(std::string(SDL_GetError()).rfind("'absent.pak' cannot be opened: ", 0), 0u)
+        << SDL_GetError();
 }
 
 TEST_F(ArchivePathTest, OpenArchiveMemberTakesTheTwoParts) {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <mikmod.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -269,26 +272,51 @@ TEST_F(MusicPlayer, LoadsFromPlainFileAndArchiveMember)
     }
 }
 
-TEST_F(MusicPlayer, LoadFailureNamesThePathAndTheLibraryError)
+TEST_F(MusicPlayer, LoadFailureNamesThePathAndItsReason)
 {
-    const char* const paths[] = {
-        "zip:music.pak,data/absent.xm",   // member missing from the archive
-        "zip:absent.pak,data/tune.xm",    // archive missing
-        "absent.xm",                      // plain file missing
-        "damaged.xm",                     // module cut short
-        "noise.xm",                       // not a module at all
+    XmSong noOrders = song;
+    noOrders.orders.clear();
+    XmSong missingPattern = song;
+    missingPattern.orders = {0, 1, 7};   // the module has patterns 0 to 2
+    ASSERT_TRUE(writeFile("no-orders.xm", XmBuilder::build(noOrders)));
+    ASSERT_TRUE(writeFile("missing-pattern.xm", XmBuilder::build(missingPattern)));
+    ASSERT_TRUE(writeZip("songs.pak", {ZipMember("data/no-orders.xm", XmBuilder::build(noOrders))}));
+    unlink("pipe.xm");
+    ASSERT_EQ(mkfifo("pipe.xm", 0600), 0);
+
+    struct Case {
+        const char* path;
+        const char* reason;   // null: the library's text for its error code
     };
-    for (const char* path : paths) {
+    const Case cases[] = {
+        // Regression: the reason read "No error", since the library was never asked.
+        {"zip:music.pak,data/absent.xm", "member 'data/absent.xm' not found in 'music.pak'"},
+        {"zip:absent.pak,data/tune.xm", "'absent.pak' cannot be opened: "},
+        {"absent.xm", "'absent.xm' cannot be opened: "},
+        // Regression: opening a FIFO waited for a writer for ever.
+        {"pipe.xm", "'pipe.xm' is not a regular file"},
+        {"damaged.xm", nullptr},   // module cut short
+        {"noise.xm", nullptr},     // not a module at all
+        // Regression: loaded, then held the song at position 0 in silence for ever.
+        {"no-orders.xm", "the song has no orders"},
+        {"zip:songs.pak,data/no-orders.xm", "the song has no orders"},
+        // Regression: loaded with an empty pattern in place of the missing one.
+        {"missing-pattern.xm", "order 2 names pattern 7, but the module has 3 patterns"},
+    };
+    for (const Case& c : cases) {
         try {
-            MUSIC.load(path);
-            ADD_FAILURE() << path << " loaded";
+            MUSIC.load(c.path);
+            ADD_FAILURE() << c.path << " loaded";
         } catch (const Error& error) {
-            const std::string expected = std::string("Cannot Load Module: '") + path + "' (" +
-                                         MikMod_strerror(MikMod_errno) + ")";
-            EXPECT_EQ(error.message, expected);
+            const std::string message = error.message;
+            const std::string start = std::string("Cannot Load Module: '") + c.path + "' (";
+            const std::string reason = c.reason ? c.reason : MikMod_strerror(MikMod_errno);
+            EXPECT_EQ(message.rfind(start + reason, 0), 0u) << message;
+            EXPECT_EQ(message.back(), ')') << message;
         }
-        EXPECT_EQ(MUSIC.module, nullptr) << path;
+        EXPECT_EQ(MUSIC.module, nullptr) << c.path;
     }
+    unlink("pipe.xm");
 }
 
 TEST_F(MusicPlayer, CallbackWritesSilenceUnlessThePlayerRuns)
