@@ -6,6 +6,8 @@
 #include "media/Error.h"
 #include "media/Log.h"
 #include "resources/ArchivePath.h"
+#include "resources/BmpSize.h"
+#include "resources/PictureBudget.h"
 #include "resources/TgaReader.h"
 
 namespace {
@@ -71,6 +73,19 @@ SDL_Surface* createAtDepth(uint32_t flags, int width, int height, int depth)
     }
 }
 
+// A picture that would take the pictures past their shared budget ends the
+// show as a picture that cannot be loaded does, saying why.
+[[noreturn]] void refusePicture(const String& name)
+{
+    throw Error("Cannot Load Bitmap: '%s' (%s)", printable(name), pictureBudget().refusalText());
+}
+
+void admitPicture(const String& name, int width, int height, int bytesPerPixel)
+{
+    if (!pictureBudget().admits(pictureBytes(width, height, bytesPerPixel)))
+        refusePicture(name);
+}
+
 // Gives up the held surface (with its release lines) for a converted copy.
 bool adoptConverted(Surface& self, SDL_Surface* converted)
 {
@@ -78,6 +93,7 @@ bool adoptConverted(Surface& self, SDL_Surface* converted)
         return false;
     self.release();
     self.surface = converted;
+    pictureBudget().hold(converted);
     return true;
 }
 
@@ -106,15 +122,18 @@ bool Surface::create(uint32_t flags, int width, int height, int depth)
     release();
 
     if (depth <= 0) {
-        surface = createWithMasks(flags, width, height, displayDepth, displayFormat);
         name.format("%ix%ix%i", width, height, displayDepth);
+        admitPicture(name, width, height, displayFormat.BytesPerPixel);
+        surface = createWithMasks(flags, width, height, displayDepth, displayFormat);
     } else {
         name.format("%ix%ix%i", width, height, depth);
+        admitPicture(name, width, height, (depth + 7) / 8);
         surface = depth == displayDepth ? createWithMasks(flags, width, height, depth, displayFormat)
                                         : createAtDepth(flags, width, height, depth);
     }
     if (surface != nullptr && surface->format->BitsPerPixel == 8 && surface->format->palette)
         fillColourCube(*surface->format->palette);
+    pictureBudget().hold(surface);
     return surface != nullptr;
 }
 
@@ -128,6 +147,7 @@ void Surface::release()
         borrowed = 0;
     } else {
         writeReleaseLines(name, *surface);
+        pictureBudget().forget(surface);
         SDL_FreeSurface(surface);
     }
     surface = nullptr;
@@ -177,7 +197,12 @@ void Surface::load(const char* path)
     if (stream == nullptr)
         throw Error("Cannot Load Bitmap: '%s'", printable(name));
 
-    SDL_Surface* picture = SDL_LoadBMP_RW(stream, 0);
+    // SDL's BMP reader allocates as its header says, so the budget sees the
+    // header first; the TGA reader asks the budget itself.
+    const unsigned refusalsBefore = pictureBudget().refusals();
+    SDL_Surface* picture = nullptr;
+    if (pictureBudget().admits(bmpPictureBytes(stream)))
+        picture = SDL_LoadBMP_RW(stream, 0);
     SDL_RWseek(stream, 0, RW_SEEK_SET);
     if (picture == nullptr) {
         picture = loadTGA(stream);
@@ -185,9 +210,12 @@ void Surface::load(const char* path)
     }
     // The stream is ours to close on failure too.
     SDL_RWclose(stream);
+    if (picture == nullptr && pictureBudget().refusals() != refusalsBefore)
+        refusePicture(name);
     if (picture == nullptr)
         throw Error("Cannot Load Bitmap: '%s'", printable(name));
     surface = picture;
+    pictureBudget().hold(picture);
 }
 
 bool Surface::setColorKey(uint32_t key, bool rle)
@@ -220,6 +248,7 @@ bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)
         format = display->format;
     }
     SDL_PixelFormat target = *format;   // SDL's interface takes a mutable format
+    admitPicture(name, surface->w, surface->h, target.BytesPerPixel);
     return adoptConverted(*this, SDL_ConvertSurface(surface, &target, flags));
 }
 
@@ -228,6 +257,7 @@ bool Surface::convertTo(const SDL_PixelFormat& format, uint32_t flags)
     if (surface == nullptr)
         return false;
     SDL_PixelFormat target = format;
+    admitPicture(name, surface->w, surface->h, target.BytesPerPixel);
     return adoptConverted(*this, SDL_ConvertSurface(surface, &target, flags));
 }
 
@@ -235,6 +265,7 @@ bool Surface::toDisplayFormatAlpha()
 {
     if (surface == nullptr)
         return false;
+    admitPicture(name, surface->w, surface->h, 4);   // always 32-bit ARGB
     return adoptConverted(*this, SDL_DisplayFormatAlpha(surface));
 }
 

@@ -7,7 +7,11 @@ struct SDL_PixelFormat;
 struct SDL_Rect;
 
 // A named holder of at most one SDL surface. Operations that need a surface
-// and find none return false (or null) and do nothing.
+// and find none return false (or null) and do nothing. Every surface made
+// here (created, loaded or converted) counts against the budget all
+// pictures share (resources/PictureBudget.h) until it is released; one that
+// would pass it is not made, and the operation throws Error
+// "Cannot Load Bitmap: '<name>' (pictures too large: ...)".
 class Surface {
 public:
     String name;                      // "WxHxD", a path, "SCREEN" or "NONE"

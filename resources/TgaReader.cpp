@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "resources/PictureBudget.h"
+
 namespace {
 
 // Largest picture edge accepted. The demo's pictures are at most a few
@@ -128,7 +130,10 @@ bool validateHeader(const TgaHeader& header, Format& format) {
     return true;
 }
 
+// The picture must also fit what all pictures together may hold.
 SDL_Surface* createSurface(const TgaHeader& header, const PixelLayout& layout) {
+    if (!pictureBudget().admits(pictureBytes(header.width, header.height, layout.bytesPerPixel)))
+        return nullptr;
     return SDL_CreateRGBSurface(0, header.width, header.height, layout.bytesPerPixel * 8,
                                 layout.red, layout.green, layout.blue, layout.alpha);
 }

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "media/Error.h"
 #include "media/Surface.h"
+#include "resources/PictureBudget.h"
+#include "tests/support/TgaBuilder.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -555,10 +559,10 @@ namespace {
 // A 2x2 true-colour TGA stored top row first: red, green / blue, white.
 std::vector<Uint8> tinyTga()
 {
-    std::vector<Uint8> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20};
-    const Uint8 pixels[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};   // BGR
-    file.insert(file.end(), pixels, pixels + sizeof pixels);
-    return file;
+    // One list, header then pixels: GCC 12 took an insert of the pixels
+    // for a read past the header's bounds (-Warray-bounds).
+    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20,       // header
+            0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};                 // BGR pixels
 }
 
 void writeFile(const char* path, const std::vector<Uint8>& bytes)
@@ -619,4 +623,138 @@ TEST_F(SurfaceTest, UnloadablePictureThrowsWithPath)
         EXPECT_EQ(picture.surface, nullptr) << path;
         EXPECT_STREQ(picture.name.text, path);
     }
+}
+
+namespace {
+
+// Sets the limit of the budget all pictures share for one test, then puts
+// the old one back.
+class BudgetLimit {
+public:
+    explicit BudgetLimit(size_t limit) : saved_(pictureBudget().limit())
+    {
+        pictureBudget().setLimit(limit);
+    }
+    ~BudgetLimit() { pictureBudget().setLimit(saved_); }
+
+private:
+    size_t saved_;
+};
+
+bool refusedForSize(const std::string& message, const std::string& name)
+{
+    return message.rfind("Cannot Load Bitmap: '" + name + "' (pictures too large: ", 0) == 0 &&
+           message.back() == ')';
+}
+
+// A BMP header asking SDL for a 30000x30000 8-bit picture (858 MiB), with no
+// pixel data behind it.
+std::vector<Uint8> enormousBmpHeader()
+{
+    std::vector<Uint8> file = {'B', 'M'};
+    auto put = [&file](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            file.push_back(static_cast<Uint8>(value >> (8 * i)));
+    };
+    put(0, 4), put(0, 4), put(54 + 1024, 4);
+    put(40, 4), put(30000, 4), put(30000, 4), put(1, 2), put(8, 2), put(0, 24);
+    file.resize(file.size() + 1024, 0);   // palette
+    return file;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+TEST_F(SurfaceTest, PicturesTogetherStayWithinTheBudget)
+{
+    const size_t base = pictureBudget().held();
+    const size_t display = 640 * 480 * 2;
+    BudgetLimit limit(base + display + 8);
+    CaptureStderr();
+    {
+        Surface first;
+        ASSERT_TRUE(first.create(0, 640, 480, -1));
+        EXPECT_EQ(pictureBudget().held(), base + display);
+        Surface second;
+        EXPECT_TRUE(refusedForSize(messageOf([&] { second.create(0, 4, 4, 16); }), "4x4x16"));
+        EXPECT_EQ(second.surface, nullptr);
+        EXPECT_EQ(pictureBudget().held(), base + display);
+        Surface last;
+        EXPECT_TRUE(last.create(0, 2, 2, 16));   // 8 bytes: exactly what is left
+        first.release();
+        EXPECT_TRUE(second.create(0, 4, 4, 16));   // what was released is free again
+    }
+    GetCapturedStderr();
+    EXPECT_EQ(pictureBudget().held(), base);   // destruction gave everything back
+}
+
+TEST_F(SurfaceTest, ConversionBeyondTheBudgetKeepsThePicture)
+{
+    writeFile("star.tga", tinyTga());
+    Surface picture;
+    picture.load("star.tga");
+    ASSERT_NE(picture.surface, nullptr);
+    SDL_Surface* const original = picture.surface;
+    SDL_Surface* argb = makeArgb(1, 1);
+    const size_t held = pictureBudget().held();
+    {
+        BudgetLimit limit(held + 7);   // a 2x2 copy takes 8 bytes at 16 bits, 16 at 32
+        CaptureStderr();
+        EXPECT_TRUE(refusedForSize(messageOf([&] { picture.convert(nullptr, 0); }), "star.tga"));
+        EXPECT_TRUE(refusedForSize(messageOf([&] { picture.convertTo(*argb->format, 0); }), "star.tga"));
+        EXPECT_TRUE(refusedForSize(messageOf([&] { picture.toDisplayFormatAlpha(); }), "star.tga"));
+        EXPECT_EQ(GetCapturedStderr(), "");   // nothing was released
+        EXPECT_EQ(picture.surface, original);
+        EXPECT_STREQ(picture.name.text, "star.tga");
+        EXPECT_EQ(pictureBudget().held(), held);
+    }
+    CaptureStderr();
+    EXPECT_TRUE(picture.convert(nullptr, 0));
+    EXPECT_EQ(pictureBudget().held(), held - 16 + 8);   // 24-bit rows of 8 bytes, 16-bit of 4
+    picture.release();
+    GetCapturedStderr();
+    SDL_FreeSurface(argb);
+}
+
+TEST_F(SurfaceTest, LoadBeyondTheBudgetNamesThePathAndTheCause)
+{
+    const std::vector<Uint8> grey = TgaBuilder(11, 256, 256, 8)
+                                        .pixels(runLengthEncode(Bytes(256 * 256, 9), 1))
+                                        .bytes();
+    writeFile("drift.tga", grey);
+    const size_t held = pictureBudget().held();
+    Surface picture;
+    {
+        BudgetLimit limit(held + 256 * 256 - 1);
+        const std::string message = messageOf([&] { picture.load("drift.tga"); });
+        EXPECT_TRUE(refusedForSize(message, "drift.tga")) << message;
+        EXPECT_EQ(picture.surface, nullptr);
+        EXPECT_STREQ(picture.name.text, "drift.tga");
+        EXPECT_EQ(pictureBudget().held(), held);
+    }
+    picture.load("drift.tga");
+    ASSERT_NE(picture.surface, nullptr);
+    EXPECT_EQ(pictureBudget().held(), held + 256 * 256);
+    CaptureStderr();
+    picture.release();
+    GetCapturedStderr();
+    EXPECT_EQ(pictureBudget().held(), held);
+}
+
+// Regression: SDL's BMP reader allocates what the header asks before it
+// reads a pixel, so a 1 KiB file made the process take 858 MiB.
+TEST_F(SurfaceTest, OversizedBmpIsRefusedBeforeSdlAllocatesIt)
+{
+    writeFile("blizzard.bmp", enormousBmpHeader());
+    const long before = peakKilobytes();
+    Surface picture;
+    const std::string message = messageOf([&] { picture.load("blizzard.bmp"); });
+    EXPECT_TRUE(refusedForSize(message, "blizzard.bmp")) << message;
+    EXPECT_LT(peakKilobytes() - before, 100 * 1024);
 }

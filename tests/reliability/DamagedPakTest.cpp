@@ -1,22 +1,28 @@
 // The real demo, headless, against damaged copies of its own data.pak: every
-// case must end with its message and exit code 1, never a crash or a hang.
+// case must end with its message and the exit status of a fatal error (1),
+// never a crash or a hang.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-namespace {
+#include "tests/support/TgaBuilder.h"
 
-using Bytes = std::vector<unsigned char>;
+namespace {
 
 struct Member {
     std::string name;
@@ -67,21 +73,56 @@ void writeFile(const std::string& path, const Bytes& bytes) {
 }
 
 struct DemoRun {
-    int exitCode = -1;      // -1: killed by a signal or by the time limit
-    std::string errors;     // everything the demo wrote to standard error
+    int exitCode = -1;        // -1: killed by a signal or by the time limit
+    std::string errors;       // everything the demo wrote to standard error
+    long peakKilobytes = 0;   // the demo's peak resident memory
+    double seconds = 0;       // from start to exit
 };
 
-// Runs the demo in dir with the dummy drivers; gives up after limitSeconds
-// (a damaged archive must stop start-up long before that).
+// Starts the demo in dir with the dummy drivers, standard error to
+// dir/stderr.txt; exits with 127 when it cannot be started.
+[[noreturn]] void execDemo(const std::string& dir, const std::string& exe) {
+    if (chdir(dir.c_str()) != 0)
+        _exit(127);
+    const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nothing = open("/dev/null", O_RDWR);
+    if (errors < 0 || nothing < 0)
+        _exit(127);
+    dup2(nothing, 0);
+    dup2(nothing, 1);
+    dup2(errors, 2);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Runs the demo in dir; kills it after limitSeconds (a damaged archive must
+// stop start-up long before that).
 DemoRun runDemo(const std::string& dir, int limitSeconds, const std::string& exe = YULEMARK_EXE) {
-    const std::string errorsPath = dir + "/stderr.txt";
-    const std::string command = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL " +
-                                std::to_string(limitSeconds) + " '" + exe + "' >/dev/null 2>stderr.txt";
-    const int status = std::system(command.c_str());
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+        execDemo(dir, exe);
     DemoRun run;
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 137)
+    if (child < 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, WNOHANG, &usage) == 0) {
+        if (Clock::now() - start > std::chrono::seconds(limitSeconds)) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
-    const Bytes errors = readFile(errorsPath);
+    run.peakKilobytes = usage.ru_maxrss;
+    const Bytes errors = readFile(dir + "/stderr.txt");
     run.errors.assign(errors.begin(), errors.end());
     return run;
 }
@@ -106,6 +147,13 @@ protected:
 std::vector<Member> DamagedPakTest::members;
 
 constexpr int kLimitSeconds = 120;
+
+// The exit status of a demo that ends with a reported Error.
+constexpr int kFatalExitStatus = 1;
+
+// Where an XM header keeps its song length and its order table.
+constexpr size_t kSongLengthOffset = 64;
+constexpr size_t kOrderTableOffset = 80;
 
 std::string bitmapMessage(const std::string& member) {
     return "Cannot Load Bitmap: 'zip:data.pak," + member + "'";
@@ -138,7 +186,7 @@ TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
         const std::string exe = dir + "/yulemark";
         std::system(("cp '" YULEMARK_EXE "' '" + exe + "'").c_str());
         const DemoRun run = runDemo(dir, kLimitSeconds, exe);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, kFatalExitStatus);
         EXPECT_NE(run.errors.find(bitmapMessage("data/wipe1.tga")), std::string::npos) << run.errors;
     }
 }
@@ -153,9 +201,12 @@ TEST_F(DamagedPakTest, EachMissingMemberIsNamed) {
         const std::string dir = freshDir("missing-" + std::to_string(missing));
         writeArchive(dir + "/data.pak", rest);
         const DemoRun run = runDemo(dir, kLimitSeconds);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, kFatalExitStatus);
         const bool isModule = name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0;
-        const std::string expected = isModule ? "Cannot Load Module: 'zip:data.pak," + name + "'" : bitmapMessage(name);
+        // Regression: the module's reason read "No error".
+        const std::string expected = isModule ? "Cannot Load Module: 'zip:data.pak," + name + "' (member '" + name +
+                                                    "' not found in 'data.pak')"
+                                              : bitmapMessage(name);
         EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
     }
 }
@@ -171,6 +222,12 @@ TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
         {"data/logo.tga", "unknown image type", [](Bytes& b) { b[2] = 7; }, "Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'"},
         {"data/font.tga", "header only", [](Bytes& b) { b.resize(18); }, "Cannot Load Bitmap: 'zip:data.pak,data/font.tga'"},
         {"data/noel2.xm", "truncated", [](Bytes& b) { b.resize(200); }, "Cannot Load Module: 'zip:data.pak,data/noel2.xm' ("},
+        // Regression: loaded, then the opening showed for ever in silence.
+        {"data/noel2.xm", "no orders", [](Bytes& b) { b[kSongLengthOffset] = b[kSongLengthOffset + 1] = 0; },
+         "Cannot Load Module: 'zip:data.pak,data/noel2.xm' (the song has no orders)"},
+        // Regression: the missing pattern played as silence.
+        {"data/noel2.xm", "missing pattern", [](Bytes& b) { b[kOrderTableOffset + 1] = 0xFF; },
+         "Cannot Load Module: 'zip:data.pak,data/noel2.xm' (order 1 names pattern 255, but the module has "},
     };
     for (const auto& damage : cases) {
         SCOPED_TRACE(std::string(damage.member) + ": " + damage.damage);
@@ -185,8 +242,105 @@ TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
         const std::string dir = freshDir(std::string("content-") + damage.damage + "-" + (damage.member + 5));
         writeArchive(dir + "/data.pak", copy);
         const DemoRun run = runDemo(dir, kLimitSeconds);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, kFatalExitStatus);
         EXPECT_NE(run.errors.find(damage.expected), std::string::npos) << run.errors;
+    }
+}
+
+// Every picture replaced by an 8192x8192 run-length TGA: each member
+// inflates from a few kilobytes to 2.6 MB and decodes to up to 256 MiB, so
+// the pictures together would take gigabytes. The budget for all pictures
+// (256 MiB) ends the demo at the first picture that would pass it.
+TEST_F(DamagedPakTest, HugePicturesStopAtTheBudget) {
+    const struct {
+        const char* name;
+        uint8_t type, depth;
+        Bytes pixel;
+        const char* refused;   // the first picture that would pass the budget
+    } cases[] = {
+        // wipe1 takes the whole budget; the next picture finds no room.
+        {"true-colour", 10, 32, {1, 2, 3, 4}, "data/color.tga"},
+        // Two greyscale pictures fit with one converted copy; the next copy does not.
+        {"greyscale", 11, 8, {200}, "data/back.tga"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes packet = repeatPacket(128, c.pixel);
+        Bytes rows;
+        for (int i = 0; i < 8192 * 8192 / 128; ++i)
+            rows.insert(rows.end(), packet.begin(), packet.end());
+        const Bytes picture = TgaBuilder(c.type, 8192, 8192, c.depth).pixels(rows).bytes();
+        std::vector<Member> hostile = members;
+        for (Member& member : hostile)
+            if (member.name.size() > 4 && member.name.compare(member.name.size() - 4, 4, ".tga") == 0)
+                member.bytes = picture;
+        const std::string dir = freshDir(std::string("huge-") + c.name);
+        writeArchive(dir + "/data.pak", hostile);
+
+        const DemoRun run = runDemo(dir, kLimitSeconds);
+        EXPECT_EQ(run.exitCode, kFatalExitStatus);
+        EXPECT_NE(run.errors.find(bitmapMessage(c.refused) + " (pictures too large: "), std::string::npos)
+            << run.errors;
+        std::printf("[ figures  ] %s: peak %ld MB, %.2f s\n", c.name, run.peakKilobytes / 1024, run.seconds);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's shadow memory and quarantine come on top.
+        EXPECT_LT(run.peakKilobytes, 1500L * 1024);
+#else
+        EXPECT_LT(run.peakKilobytes, 700L * 1024);
+#endif
+    }
+}
+
+// Regression: a FIFO in place of data.pak, or of a loose file named like a
+// member, blocked start-up for ever. Neither is opened now: the archive
+// fails as a missing one does, and the loose name counts as absent, so the
+// member is used (shown here by the demo reading every picture and stopping
+// only at the module, which these archives lack).
+TEST_F(DamagedPakTest, SpecialFilesAreNeverWaitedOn) {
+    std::vector<Member> withoutModule;
+    for (const Member& member : members)
+        if (member.name != "data/noel2.xm")
+            withoutModule.push_back(member);
+    const std::string moduleMissing =
+        "Cannot Load Module: 'zip:data.pak,data/noel2.xm' (member 'data/noel2.xm' not found in 'data.pak')";
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string expected;
+        bool awayFromRealArchive;   // run a copy of the demo that has no data.pak beside it
+    } cases[] = {
+        {"archive-fifo", [](const std::string& dir) { mkfifo((dir + "/data.pak").c_str(), 0600); },
+         bitmapMessage("data/wipe1.tga"), true},
+        {"archive-directory", [](const std::string& dir) { mkdir((dir + "/data.pak").c_str(), 0755); },
+         bitmapMessage("data/wipe1.tga"), true},
+        {"loose-fifo",
+         [&](const std::string& dir) {
+             writeArchive(dir + "/data.pak", withoutModule);
+             mkdir((dir + "/data").c_str(), 0755);
+             mkfifo((dir + "/data/wipe1.tga").c_str(), 0600);
+             mkfifo((dir + "/data/font.tga").c_str(), 0600);
+         },
+         moduleMissing, false},
+        {"loose-directory",
+         [&](const std::string& dir) {
+             writeArchive(dir + "/data.pak", withoutModule);
+             mkdir((dir + "/data").c_str(), 0755);
+             mkdir((dir + "/data/wipe1.tga").c_str(), 0755);
+         },
+         moduleMissing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = freshDir(c.name);
+        c.make(dir);
+        std::string exe = YULEMARK_EXE;
+        if (c.awayFromRealArchive) {
+            exe = dir + "/yulemark";
+            std::system(("cp '" YULEMARK_EXE "' '" + exe + "'").c_str());
+        }
+        const DemoRun run = runDemo(dir, kLimitSeconds, exe);
+        EXPECT_EQ(run.exitCode, kFatalExitStatus);
+        EXPECT_NE(run.errors.find(c.expected), std::string::npos) << run.errors;
     }
 }
 
