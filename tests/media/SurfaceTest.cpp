@@ -654,7 +654,7 @@ std::vector<Uint8> enormousBmpHeader()
     std::vector<Uint8> file = {'B', 'M'};
     auto put = [&file](uint32_t value, int count) {
         for (int i = 0; i < count; ++i)
-            file.push_back(static_cast<Uint8>(value >> (8 * i)));
+            file.push_back(i < 4 ? static_cast<Uint8>(value >> (8 * i)) : 0);
     };
     put(0, 4), put(0, 4), put(54 + 1024, 4);
     put(40, 4), put(30000, 4), put(30000, 4), put(1, 2), put(8, 2), put(0, 24);

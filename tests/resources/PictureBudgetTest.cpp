@@ -125,7 +125,7 @@ TEST(PictureBudgetTest, TgaReaderConsultsTheSharedBudget) {
 Bytes bmpHeader(int32_t width, int32_t height, uint16_t bits, bool os2 = false) {
     Bytes bytes = {'B', 'M'};
     auto put = [&bytes](uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+        for (int i = 0; i < count; ++i) bytes.push_back(i < 4 ? uint8_t(value >> (8 * i)) : 0);
     };
     put(0, 4); put(0, 4); put(54, 4);
     if (os2) {
