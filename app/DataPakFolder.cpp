@@ -1,6 +1,7 @@
 #include "app/DataPakFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,10 +12,13 @@ namespace {
 
 const char* const archiveName = "data.pak";
 
+// Only a regular file counts: the archive opener refuses a FIFO, a device or
+// a folder named data.pak, so such a one is passed over as a missing one is.
 bool holdsArchive(const std::string& folder)
 {
     const std::string path = folder.empty() ? archiveName : folder + "/" + archiveName;
-    return access(path.c_str(), R_OK) == 0;
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 }  // namespace

@@ -59,6 +59,22 @@ TEST_F(DataPakSearch, TakesTheFirstFolderThatHoldsTheArchive)
     EXPECT_EQ(findDataPakFolder({"", start + "/empty", start + "/missing"}), nullptr);
 }
 
+// Regression: a FIFO or a folder named data.pak counted as the archive, so it
+// hid a real one further on while the opener refused it.
+TEST_F(DataPakSearch, PassesOverAnArchiveThatIsNoRegularFile)
+{
+    makeFolder(start + "/pipe", false);
+    ASSERT_EQ(mkfifo((start + "/pipe/data.pak").c_str(), 0600), 0);
+    makeFolder(start + "/nested", false);
+    mkdir((start + "/nested/data.pak").c_str(), 0755);
+    const std::vector<std::string> folders{start + "/pipe", start + "/nested", start + "/beside"};
+    const std::string* found = findDataPakFolder(folders);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, start + "/beside");
+    std::remove((start + "/pipe/data.pak").c_str());
+    rmdir((start + "/nested/data.pak").c_str());
+}
+
 TEST_F(DataPakSearch, WorksInTheArchivesFolderAndReturnsToTheStart)
 {
     {
