@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Demo.h"
 #include "app/EndScroller.h"
@@ -28,6 +29,7 @@
 #include "app/ZoomScene.h"
 #include "bench/MemcpyRatio.h"
 #include "media/Error.h"
+#include "media/PreparedPicture.h"
 #include "media/Screen.h"
 
 namespace {
@@ -41,6 +43,8 @@ constexpr double STEP_DUE = 30.0;
 constexpr double FULL_REVEAL = 1000.0;
 // The scroller's first text row at the top edge: rows cover the screen.
 constexpr double TEXT_AT_TOP = 0.0;
+// Row 33 at the top edge: the greetings, every row on screen a name.
+constexpr double GREETINGS_AT_TOP = -33.0 * scrollerRowHeight;
 
 std::unique_ptr<Demo> demo;
 
@@ -49,6 +53,21 @@ std::unique_ptr<Demo> demo;
 void openingSettled() {
     opening.slideX = 640;
     opening.flyX = 0;
+}
+
+// The scroller as the show draws it: its first call (scrollY still 480)
+// turns the glyphs translucent, then the text moves up by the frame's share
+// and is put back by one row whenever it has moved a whole row, so every
+// frame shows a screen of greetings at some sub-row offset.
+void scrollerAsShown() {
+    static bool firstCallDone = false;
+    timeline.wipeToScroller = wipeComplete;
+    if (!firstCallDone) {
+        scroller.scrollY = 480.0;
+        firstCallDone = true;
+    } else if (scroller.scrollY > GREETINGS_AT_TOP || scroller.scrollY <= GREETINGS_AT_TOP - scrollerRowHeight) {
+        scroller.scrollY = GREETINGS_AT_TOP;
+    }
 }
 
 struct FrameKind {
@@ -95,6 +114,8 @@ const FrameKind FRAME_KINDS[] = {
          timeline.wipeToScroller = HALF_WIPED;
          plasma.reveal = FULL_REVEAL;
      }},
+    // Last: from here on every glyph of the show is translucent.
+    {"scroller/shown", 24, scrollerAsShown},
 };
 
 void drawFrame(const FrameKind& kind, int& patternRow) {
@@ -114,6 +135,23 @@ void BM_Frame(benchmark::State& state, const FrameKind& kind) {
         drawFrame(kind, patternRow);
         benchmark::ClobberMemory();
     }
+}
+
+// What the runs prepared at load take, over every picture that has them.
+size_t preparedBytes(Demo& show) {
+    std::vector<const Surface*> pictures = {&show.layer1, &show.layer2, &show.layer3, &show.layer4,
+                                            &show.colorStrip, &show.logo, &show.back, &show.back2,
+                                            &show.littleTitle, &show.curtain, &show.wipeMask, &show.work};
+    for (int k = 0; k < Demo::blurFrameCount; ++k) {
+        pictures.push_back(&show.mumFrames[k]);
+        pictures.push_back(&show.groupLogoFrames[k]);
+        pictures.push_back(&show.titleFrames[k]);
+    }
+    for (const Surface& glyph : show.glyphs) pictures.push_back(&glyph);
+    size_t bytes = 0;
+    for (const Surface* picture : pictures)
+        if (picture->prepared) bytes += picture->prepared->bytes();
+    return bytes;
 }
 
 bool isDisplay565(const SDL_Surface* display) {
@@ -139,6 +177,7 @@ bool startShow() {
         std::fprintf(stderr, "the display is not 640x480 at 5-6-5\n");
         return false;
     }
+    std::printf("runs prepared at load: %zu bytes\n", preparedBytes(*demo));
     // The same frames on every run: fixed jitter, sprinkles and curtain rows.
     std::srand(1);
     fillJitter();

@@ -2,6 +2,7 @@
 
 namespace {
 bool avx2Allowed = true;
+bool avx512Allowed = true;
 }
 
 bool kernelsMayUseAvx2() {
@@ -12,4 +13,15 @@ bool kernelsMayUseAvx2() {
 #endif
 }
 
+bool kernelsMayUseAvx512() {
+#if KERNELS_HAVE_AVX2_COPIES
+    return avx512Allowed && kernelsMayUseAvx2() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
+
 void allowAvx2Kernels(bool allowed) { avx2Allowed = allowed; }
+
+void allowAvx512Kernels(bool allowed) { avx512Allowed = allowed; }

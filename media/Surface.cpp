@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <cstdio>
 
+#include "media/DirectBlit.h"
 #include "media/Error.h"
 #include "media/Log.h"
+#include "media/PreparedPicture.h"
 #include "resources/ArchivePath.h"
 #include "resources/BmpSize.h"
 #include "resources/PictureBudget.h"
@@ -99,6 +101,11 @@ bool adoptConverted(Surface& self, SDL_Surface* converted)
 
 }  // namespace
 
+void PreparedPictureDelete::operator()(PreparedPicture* prepared) const
+{
+    delete prepared;
+}
+
 void setBlitFunction(BlitFunction blit)
 {
     activeBlit = blit ? blit : upperBlit;
@@ -139,6 +146,7 @@ bool Surface::create(uint32_t flags, int width, int height, int depth)
 
 void Surface::release()
 {
+    prepared.reset();
     if (surface == nullptr)
         return;
     if (borrowed) {
@@ -163,6 +171,7 @@ bool Surface::lock()
     }
     if (surface == nullptr || !SDL_MUSTLOCK(surface))
         return false;
+    prepared.reset();   // the pixels may change under the lock
     if (SDL_LockSurface(surface) != 0)
         return false;
     locked = 1;
@@ -223,18 +232,38 @@ bool Surface::setColorKey(uint32_t key, bool rle)
     if (surface == nullptr)
         return false;
     const uint32_t flags = SDL_SRCCOLORKEY | (rle ? SDL_RLEACCEL : 0);
-    return SDL_SetColorKey(surface, flags, key) == 0;
+    const bool accepted = SDL_SetColorKey(surface, flags, key) == 0;
+    prepareRuns(rle);
+    return accepted;
 }
 
 bool Surface::setAlpha(int alpha, bool rle)
 {
     if (surface == nullptr)
         return false;
-    if (alpha == 0)
-        return SDL_SetAlpha(surface, 0, 0) == 0;   // per-surface alpha off
+    if (alpha == 0) {
+        const bool accepted = SDL_SetAlpha(surface, 0, 0) == 0;   // per-surface alpha off
+        prepareRuns(rle);
+        return accepted;
+    }
     const uint32_t flags = SDL_SRCALPHA | (rle ? SDL_RLEACCEL : 0);
     SDL_SetAlpha(surface, flags, static_cast<Uint8>(alpha));
+    prepareRuns(rle);
     return true;
+}
+
+void Surface::prepareRuns(bool wanted)
+{
+    prepared.reset();
+    if (!wanted || surface == nullptr || locked)
+        return;
+    // The pixels are read once here; a surface that needs a lock is read under one.
+    const bool mustLock = SDL_MUSTLOCK(surface);
+    if (mustLock && SDL_LockSurface(surface) != 0)
+        return;
+    prepared.reset(PreparedPicture::prepare(*surface).release());
+    if (mustLock)
+        SDL_UnlockSurface(surface);
 }
 
 bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)
@@ -275,7 +304,10 @@ bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect&
         return false;
     if (destination.surface == nullptr)
         return false;   // SDL would dereference the missing destination
+    destination.prepared.reset();   // its pixels change
     // SDL clips the rectangles it is given; the caller's stay as they are.
+    if (activeBlit == upperBlit && blitDirect(prepared.get(), *surface, source, *destination.surface, destinationRect))
+        return true;
     SDL_Rect sourceCopy = source;
     SDL_Rect destinationCopy = destinationRect;
     const int result = activeBlit(surface, &sourceCopy, destination.surface, &destinationCopy);

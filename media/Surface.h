@@ -1,10 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include "String.h"
 
 struct SDL_Surface;
 struct SDL_PixelFormat;
 struct SDL_Rect;
+class PreparedPicture;
+
+// Frees prepared runs where their type is known, so that classes built on
+// Surface need not know it.
+struct PreparedPictureDelete {
+    void operator()(PreparedPicture* prepared) const;
+};
 
 // A named holder of at most one SDL surface. Operations that need a surface
 // and find none return false (or null) and do nothing. Every surface made
@@ -19,6 +27,10 @@ public:
     uint8_t locked = 0;               // holds an SDL lock taken by lock()
     uint8_t borrowed = 0;             // surface belongs to someone else: never freed here
     SDL_Surface* surface = nullptr;
+    // The picture as runs, made when a colour key or alpha is set with the
+    // run-length flag and dropped whenever its pixels may change; blits
+    // from it then skip SDL where they give the same pixels.
+    std::unique_ptr<PreparedPicture, PreparedPictureDelete> prepared;
 
     Surface() = default;
     explicit Surface(SDL_Surface* existing);   // borrowed, name unset
@@ -42,6 +54,9 @@ public:
     bool toDisplayFormatAlpha();
     bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
     bool draw(Surface& destination, int x, int y);
+
+private:
+    void prepareRuns(bool wanted);   // false: drop them
 };
 
 // Test seam: the blit Surface::blit hands its work to, shaped like
