@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "media/CpuFeatures.h"
 #include "media/PixelAccess.h"
@@ -157,18 +158,129 @@ WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
     }
 }
 
+// The 5-6-5 format on wide vectors: every weight blends by one formula,
+// the weight taken in 32nds with 0 for a kept pixel (spreading and folding
+// give the destination back whole) and 32 for a copied one
+// (d + (s - d) x 32 / 32 is s in every field), so a chunk that crosses the
+// band needs no selection. Chunks of Lanes pixels are judged, skipped and
+// copied as the 16-pixel runs above are.
+class Weights565 {
+public:
+    explicit Weights565(const WipeWeights& weights) {
+        for (int level = 0; level < 256; ++level) {
+            const uint8_t weight = weights[uint8_t(level)];
+            thirtySeconds[level] = weight == 255 ? 32 : weight >> 3;
+        }
+    }
+    uint32_t operator[](uint8_t level) const { return thirtySeconds[level]; }
+
+private:
+    uint8_t thirtySeconds[256];
+};
+
+template <int Lanes>
+struct Lanes565;
+template <>
+struct Lanes565<32> {
+    typedef uint8_t Levels __attribute__((vector_size(32)));
+    typedef uint16_t Pixels __attribute__((vector_size(64)));
+    typedef uint32_t Words __attribute__((vector_size(128)));
+};
+template <>
+struct Lanes565<64> {
+    typedef uint8_t Levels __attribute__((vector_size(64)));
+    typedef uint16_t Pixels __attribute__((vector_size(128)));
+    typedef uint32_t Words __attribute__((vector_size(256)));
+};
+
+template <int Lanes>
+WIPE_INLINE RunKind classifyChunk(const uint8_t* levels, int visibleFrom, int fullFrom) {
+    using Levels = typename Lanes565<Lanes>::Levels;
+    if (visibleFrom > 255) return RunKind::keep;
+    Levels chunk;
+    std::memcpy(&chunk, levels, sizeof chunk);
+    if (visibleFrom > 0) {
+        const Levels visible = Levels(chunk >= uint8_t(visibleFrom));
+        uint64_t any = 0;
+        uint64_t words[Lanes / 8];
+        std::memcpy(words, &visible, sizeof words);
+        for (uint64_t word : words) any |= word;
+        if (any == 0) return RunKind::keep;
+    }
+    if (fullFrom < 256) {
+        const Levels full = Levels(chunk >= uint8_t(fullFrom));
+        uint64_t all = ~uint64_t(0);
+        uint64_t words[Lanes / 8];
+        std::memcpy(words, &full, sizeof words);
+        for (uint64_t word : words) all &= word;
+        if (all == ~uint64_t(0)) return RunKind::copy;
+    }
+    return RunKind::mixed;
+}
+
+template <int Lanes>
+WIPE_INLINE void blendChunk565(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
+                               const Weights565& weights) {
+    using Pixels = typename Lanes565<Lanes>::Pixels;
+    using Words = typename Lanes565<Lanes>::Words;
+    constexpr uint32_t spreadMask = Pixel16::spreadMask;
+    Words k;
+    for (int i = 0; i < Lanes; ++i) k[i] = weights[levels[i]];
+    Pixels from, to;
+    std::memcpy(&from, source, sizeof from);
+    std::memcpy(&to, destination, sizeof to);
+    Words s = __builtin_convertvector(from, Words);
+    Words d = __builtin_convertvector(to, Words);
+    s = (s | s << 16) & spreadMask;
+    d = (d | d << 16) & spreadMask;
+    d = ((((s - d) * k) >> 5) + d) & spreadMask;
+    d |= d >> 16;
+    to = __builtin_convertvector(d, Pixels);
+    std::memcpy(destination, &to, sizeof to);
+}
+
+template <int Lanes>
+WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights) {
+    static_assert(WIPE_WIDTH % Lanes == 0, "the wipe width must be whole chunks");
+    const Weights565 thirtySeconds(weights);
+    const int visibleFrom = weights.firstVisible(), fullFrom = weights.firstFull();
+    for (int y = 0; y < WIPE_HEIGHT; ++y) {
+        uint8_t* toRow = area.destination + y * area.destinationPitch;
+        const uint8_t* fromRow = area.source + y * area.sourcePitch;
+        const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        for (int x = 0; x < WIPE_WIDTH; x += Lanes) {
+            switch (classifyChunk<Lanes>(levelRow + x, visibleFrom, fullFrom)) {
+            case RunKind::keep: break;
+            case RunKind::copy: std::memcpy(toRow + 2 * x, fromRow + 2 * x, 2 * Lanes); break;
+            case RunKind::mixed: blendChunk565<Lanes>(toRow + 2 * x, fromRow + 2 * x, levelRow + x, thirtySeconds); break;
+            }
+        }
+    }
+}
+
 #if KERNELS_HAVE_AVX2_COPIES
 // The same loops compiled for AVX2 machines (wider, fewer instructions for
-// the 32-bit multiplications and conversions); chosen once per call.
+// the 32-bit multiplications and conversions); chosen once per call. The
+// 5-6-5 format, the display's, takes the chunked loop: 32 pixels at a time
+// on AVX2, 64 on AVX-512.
 template <class Pixel>
 KERNELS_AVX2 void wipeAreaAvx2(const WipeArea& area, const WipeWeights& weights) {
-    wipeArea<Pixel>(area, weights);
+    if constexpr (std::is_same_v<Pixel, Pixel16>)
+        wipeArea565<32>(area, weights);
+    else
+        wipeArea<Pixel>(area, weights);
+}
+
+KERNELS_AVX512 void wipeArea565Avx512(const WipeArea& area, const WipeWeights& weights) {
+    wipeArea565<64>(area, weights);
 }
 #endif
 
 template <class Pixel>
 void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights) {
 #if KERNELS_HAVE_AVX2_COPIES
+    if constexpr (std::is_same_v<Pixel, Pixel16>)
+        if (kernelsMayUseAvx512()) return wipeArea565Avx512(area, weights);
     if (kernelsMayUseAvx2()) return wipeAreaAvx2<Pixel>(area, weights);
 #endif
     wipeArea<Pixel>(area, weights);

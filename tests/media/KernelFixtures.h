@@ -94,14 +94,16 @@ public:
     LockRefusalScope& operator=(const LockRefusalScope&) = delete;
 };
 
-// Runs body on the AVX2 copies of the loops (where the machine has them) and
-// on the portable loops.
+// Runs body on the AVX-512 and AVX2 copies of the loops (where the machine
+// has them) and on the portable loops.
 template <class Body>
 void onEveryLoopVariant(Body body) {
-    for (bool avx2 : {true, false}) {
-        SCOPED_TRACE(avx2 ? "AVX2 loops allowed" : "portable loops");
-        allowAvx2Kernels(avx2);
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant == 0 ? "AVX-512 loops allowed" : variant == 1 ? "AVX2 loops allowed" : "portable loops");
+        allowAvx512Kernels(variant == 0);
+        allowAvx2Kernels(variant <= 1);
         body();
     }
+    allowAvx512Kernels(true);
     allowAvx2Kernels(true);
 }
