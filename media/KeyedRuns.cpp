@@ -4,7 +4,12 @@
 
 #include <cstring>
 
+#include "media/CpuFeatures.h"
 #include "media/KeyedAlphaBlend.h"
+
+#if KERNELS_HAVE_AVX2_COPIES
+#include <immintrin.h>
+#endif
 
 std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32_t key)
 {
@@ -15,11 +20,16 @@ std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32
         return nullptr;
     std::unique_ptr<KeyedRuns> runs(new KeyedRuns);
     runs->colourKey = key;
-    std::vector<uint16_t> row(size_t(picture.w));
+    runs->width = picture.w;
+    runs->masksPerRow = (picture.w + maskWidth - 1) / maskWidth;
+    runs->pixels.resize(size_t(picture.w) * picture.h);
+    runs->kept.assign(size_t(runs->masksPerRow) * picture.h, 0);
     for (int y = 0; y < picture.h; ++y) {
         runs->rowStart.push_back(uint32_t(runs->spans.size()));
-        std::memcpy(row.data(), static_cast<const uint8_t*>(picture.pixels) + size_t(y) * picture.pitch,
-                    row.size() * sizeof(uint16_t));
+        uint16_t* row = runs->pixels.data() + size_t(y) * picture.w;
+        std::memcpy(row, static_cast<const uint8_t*>(picture.pixels) + size_t(y) * picture.pitch,
+                    size_t(picture.w) * sizeof(uint16_t));
+        uint32_t* masks = runs->kept.data() + size_t(y) * runs->masksPerRow;
         for (int x = 0; x < picture.w;) {
             if (row[x] == key) {
                 ++x;
@@ -27,49 +37,140 @@ std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32
             }
             int end = x + 1;
             while (end < picture.w && row[end] != key) ++end;
-            runs->spans.push_back(Span{x, end - x, uint32_t(runs->pixels.size())});
-            runs->pixels.insert(runs->pixels.end(), row.begin() + x, row.begin() + end);
+            runs->spans.push_back(Span{x, end - x});
+            for (int i = x; i < end; ++i) masks[i / maskWidth] |= 1u << (i % maskWidth);
             x = end;
         }
     }
     runs->rowStart.push_back(uint32_t(runs->spans.size()));
     runs->spans.shrink_to_fit();
-    runs->pixels.shrink_to_fit();
     return runs;
 }
 
 void KeyedRuns::draw(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
 {
     if (area.empty()) return;
-    const KeyedAlphaBlend* blend = alpha == 255 ? nullptr : &KeyedAlphaBlend::forAlpha(alpha);
+    if (alpha == 255) return copySpans(area, target);
+#if KERNELS_HAVE_AVX2_COPIES
+    if (kernelsMayUseAvx512()) return blendMasked(area, target, alpha);
+#endif
+    blendSpans(area, target, alpha);
+}
+
+void KeyedRuns::copySpans(const BlitArea& area, SDL_Surface& target) const
+{
     const int left = area.sourceX, right = area.sourceX + area.width;
     const int shift = area.destinationX - area.sourceX;   // target column of source column 0
     for (int row = 0; row < area.height; ++row) {
         const int y = area.sourceY + row;
         uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
         for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
-            const Span& span = spans[i];
-            const int from = span.x > left ? span.x : left;
-            const int to = span.x + span.length < right ? span.x + span.length : right;
-            if (from >= to) continue;
-            uint8_t* out = targetRow + 2 * size_t(from + shift);
-            const uint16_t* in = &pixels[span.first + uint32_t(from - span.x)];
-            if (blend == nullptr) {
-                std::memcpy(out, in, 2 * size_t(to - from));
-                continue;
-            }
-            for (int k = 0; k < to - from; ++k) {
+            const int from = spans[i].x > left ? spans[i].x : left;
+            const int to = spans[i].x + spans[i].length < right ? spans[i].x + spans[i].length : right;
+            if (from < to) std::memcpy(targetRow + 2 * size_t(from + shift), rowPixels(y) + from, 2 * size_t(to - from));
+        }
+    }
+}
+
+void KeyedRuns::blendSpans(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
+{
+    const KeyedAlphaBlend& blend = KeyedAlphaBlend::forAlpha(alpha);
+    const int left = area.sourceX, right = area.sourceX + area.width;
+    const int shift = area.destinationX - area.sourceX;
+    for (int row = 0; row < area.height; ++row) {
+        const int y = area.sourceY + row;
+        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
+        for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
+            const int from = spans[i].x > left ? spans[i].x : left;
+            const int to = spans[i].x + spans[i].length < right ? spans[i].x + spans[i].length : right;
+            for (int x = from; x < to; ++x) {
+                uint8_t* out = targetRow + 2 * size_t(x + shift);
                 uint16_t pixel;
-                std::memcpy(&pixel, out + 2 * k, sizeof pixel);
-                pixel = (*blend)(in[k], pixel);
-                std::memcpy(out + 2 * k, &pixel, sizeof pixel);
+                std::memcpy(&pixel, out, sizeof pixel);
+                pixel = blend(rowPixels(y)[x], pixel);
+                std::memcpy(out, &pixel, sizeof pixel);
             }
         }
     }
 }
 
+#if KERNELS_HAVE_AVX2_COPIES
+namespace {
+
+// KeyedAlphaBlend's formula on 32 pixels. A channel of 5 bits widens to 8
+// as v x 255 / 31 = 8v + 7v / 31, of 6 bits as v x 255 / 63 = 4v + v / 21;
+// the small divisions are multiplications by ceil(65536 / divisor) kept to
+// their top 16 bits, exact for numerators this small. |s - d| x alpha / 255
+// is (x x 0x8081) >> 23, exact for every 16-bit x, and takes the sign of
+// s - d, which is C's division truncated toward zero.
+KERNELS_AVX512 inline __m512i widen5(__m512i channel)
+{
+    const __m512i sevenths = _mm512_mulhi_epu16(_mm512_mullo_epi16(channel, _mm512_set1_epi16(7)), _mm512_set1_epi16(2115));
+    return _mm512_add_epi16(_mm512_slli_epi16(channel, 3), sevenths);
+}
+
+KERNELS_AVX512 inline __m512i widen6(__m512i channel)
+{
+    return _mm512_add_epi16(_mm512_slli_epi16(channel, 2), _mm512_mulhi_epu16(channel, _mm512_set1_epi16(3121)));
+}
+
+KERNELS_AVX512 inline __m512i blendChannel(__m512i source, __m512i destination, __m512i alpha)
+{
+    const __m512i difference = _mm512_sub_epi16(source, destination);
+    const __mmask32 negative = _mm512_movepi16_mask(difference);
+    const __m512i product = _mm512_mullo_epi16(_mm512_abs_epi16(difference), alpha);
+    __m512i share = _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(short(0x8081))), 7);
+    share = _mm512_mask_sub_epi16(share, negative, _mm512_setzero_si512(), share);
+    return _mm512_add_epi16(destination, share);
+}
+
+KERNELS_AVX512 inline __m512i blend565(__m512i source, __m512i destination, __m512i alpha)
+{
+    const __m512i five = _mm512_set1_epi16(31), six = _mm512_set1_epi16(63);
+    const __m512i red =
+        blendChannel(widen5(_mm512_srli_epi16(source, 11)), widen5(_mm512_srli_epi16(destination, 11)), alpha);
+    const __m512i green = blendChannel(widen6(_mm512_and_si512(_mm512_srli_epi16(source, 5), six)),
+                                       widen6(_mm512_and_si512(_mm512_srli_epi16(destination, 5), six)), alpha);
+    const __m512i blue =
+        blendChannel(widen5(_mm512_and_si512(source, five)), widen5(_mm512_and_si512(destination, five)), alpha);
+    return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi16(_mm512_srli_epi16(red, 3), 11),
+                                           _mm512_slli_epi16(_mm512_srli_epi16(green, 2), 5)),
+                           _mm512_srli_epi16(blue, 3));
+}
+
+}  // namespace
+
+KERNELS_AVX512 void KeyedRuns::blendMasked(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
+{
+    const __m512i alphas = _mm512_set1_epi16(alpha);
+    const int left = area.sourceX, right = area.sourceX + area.width;
+    const int shift = area.destinationX - area.sourceX;
+    for (int row = 0; row < area.height; ++row) {
+        const int y = area.sourceY + row;
+        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
+        const uint32_t* masks = kept.data() + size_t(y) * masksPerRow;
+        for (int m = left / maskWidth; m * maskWidth < right; ++m) {
+            const int from = m * maskWidth > left ? m * maskWidth : left;
+            const int to = (m + 1) * maskWidth < right ? (m + 1) * maskWidth : right;
+            const uint64_t shown = ((uint64_t(1) << (to - from)) - 1) << (from - m * maskWidth);
+            const __mmask32 lanes = __mmask32((masks[m] & shown) >> (from - m * maskWidth));
+            if (lanes == 0) continue;
+            uint8_t* out = targetRow + 2 * size_t(from + shift);
+            const __m512i source = _mm512_maskz_loadu_epi16(lanes, rowPixels(y) + from);
+            const __m512i destination = _mm512_maskz_loadu_epi16(lanes, out);
+            _mm512_mask_storeu_epi16(out, lanes, blend565(source, destination, alphas));
+        }
+    }
+}
+#else
+void KeyedRuns::blendMasked(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
+{
+    blendSpans(area, target, alpha);
+}
+#endif
+
 size_t KeyedRuns::bytes() const
 {
     return sizeof(*this) + rowStart.capacity() * sizeof(uint32_t) + spans.capacity() * sizeof(Span) +
-           pixels.capacity() * sizeof(uint16_t);
+           pixels.capacity() * sizeof(uint16_t) + kept.capacity() * sizeof(uint32_t);
 }

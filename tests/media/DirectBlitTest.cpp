@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -112,8 +113,17 @@ void expectSameAsSdl(Surface& picture, SDL_Surface* target, const SDL_Rect& sour
     SDL_SetClipRect(bySdl, &target->clip_rect);
     SDL_Rect sdlSource = sourceRect, sdlPlaced = placed;
     ASSERT_EQ(SDL_UpperBlit(picture.surface, &sdlSource, bySdl, &sdlPlaced), 0);
+    const std::vector<uint8_t> before = bytesOf(target);
     ASSERT_TRUE(blitDirect(picture.prepared.get(), *picture.surface, sourceRect, *target, placed));
-    EXPECT_EQ(bytesOf(target), bytesOf(bySdl));
+    const std::vector<uint8_t> mine = bytesOf(target), sdls = bytesOf(bySdl);
+    const auto differ = std::mismatch(mine.begin(), mine.end(), sdls.begin());
+    if (differ.first != mine.end()) {
+        const size_t at = size_t(differ.first - mine.begin()) & ~size_t(1);
+        const int y = int(at / target->pitch), x = int(at % target->pitch / 2);
+        ADD_FAILURE() << "first difference at target " << x << "," << y << ": was " << std::hex
+                      << (before[at] | before[at + 1] << 8) << ", drawn " << (mine[at] | mine[at + 1] << 8)
+                      << ", SDL drew " << (sdls[at] | sdls[at + 1] << 8);
+    }
     SDL_FreeSurface(bySdl);
 }
 
@@ -206,11 +216,38 @@ TEST_F(DirectBlitTest, ColourKeyedPictureGivesSdlsPixelsAtEveryAlpha)
         SCOPED_TRACE(testing::Message() << "alpha " << alpha);
         glyph.setAlpha(alpha, true);   // 0: alpha off, drawn opaque
         ASSERT_NE(glyph.prepared, nullptr);
-        for (int x : {-20, 0, 3, 141, 150})
-            for (int y : {-5, 0, 91}) {
-                fill565(target, random);
-                expectSameAsSdl(glyph, target, rect(0, 0, 37, 34), rect(x, y, 0, 0));
-            }
+        onEveryLoopCopy([&] {
+            for (int x : {-20, 0, 3, 141, 150})
+                for (int y : {-5, 0, 91}) {
+                    fill565(target, random);
+                    expectSameAsSdl(glyph, target, rect(0, 0, 37, 34), rect(x, y, 0, 0));
+                }
+        });
+    }
+    SDL_FreeSurface(target);
+}
+
+// Every 16-bit value as a source pixel (the key among them), drawn by each
+// copy of the loops at alphas on both sides of a half. Caught a 5-bit
+// widening by one rounded-up reciprocal that made 22 x 255 / 31 181.
+TEST_F(DirectBlitTest, ColourKeyedPictureOfEveryPixelValueGivesSdlsPixels)
+{
+    std::mt19937 random(11);
+    Surface every;
+    every.surface = make565(256, 256);
+    for (int i = 0; i < 65536; ++i) rowOf<uint16_t>(every.surface, i / 256)[i % 256] = uint16_t(i);
+    every.setColorKey(magenta565, true);
+    SDL_Surface* target = make565(300, 260);
+    for (int alpha : {1, 2, 127, 128, 129, 253, 254}) {
+        SCOPED_TRACE(testing::Message() << "alpha " << alpha);
+        every.setAlpha(alpha, true);
+        onEveryLoopCopy([&] {
+            for (int x : {0, 17, 33})
+                for (int y : {0, 3}) {
+                    fill565(target, random);
+                    expectSameAsSdl(every, target, rect(0, 0, 256, 256), rect(x, y, 0, 0));
+                }
+        });
     }
     SDL_FreeSurface(target);
 }
