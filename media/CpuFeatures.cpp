@@ -22,6 +22,14 @@ bool kernelsMayUseAvx512() {
 #endif
 }
 
+bool kernelsMayUseAvx512Vbmi() {
+#if KERNELS_HAVE_AVX2_COPIES
+    return kernelsMayUseAvx512() && __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+}
+
 void allowAvx2Kernels(bool allowed) { avx2Allowed = allowed; }
 
 void allowAvx512Kernels(bool allowed) { avx512Allowed = allowed; }

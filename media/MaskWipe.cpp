@@ -4,6 +4,15 @@
 #include <type_traits>
 
 #include "media/CpuFeatures.h"
+
+#if KERNELS_HAVE_AVX2_COPIES
+// GCC 12 warns about the undefined pass-through operand inside some AVX-512
+// intrinsics (its bug 105593); the operand is never read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 #include "media/PixelAccess.h"
 #include "media/PixelKernels.h"
 #include "media/Surface.h"
@@ -173,6 +182,7 @@ public:
         }
     }
     uint32_t operator[](uint8_t level) const { return thirtySeconds[level]; }
+    const uint8_t* table() const { return thirtySeconds; }
 
 private:
     uint8_t thirtySeconds[256];
@@ -274,13 +284,68 @@ KERNELS_AVX2 void wipeAreaAvx2(const WipeArea& area, const WipeWeights& weights)
 KERNELS_AVX512 void wipeArea565Avx512(const WipeArea& area, const WipeWeights& weights) {
     wipeArea565<64>(area, weights);
 }
+
+// 16 pixels of a 64-pixel chunk: their weights in 32nds are bytes 16q to
+// 16q + 15 of weights32.
+template <int Quarter>
+KERNELS_AVX512VBMI inline void blendQuarter565(uint8_t* destination, const uint8_t* source, __m512i weights32) {
+    const __m512i spreadMask = _mm512_set1_epi32(int(Pixel16::spreadMask));
+    const __m512i k = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(weights32, Quarter));
+    __m512i s = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32 * Quarter)));
+    __m512i d = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + 32 * Quarter)));
+    s = _mm512_and_si512(_mm512_or_si512(s, _mm512_slli_epi32(s, 16)), spreadMask);
+    d = _mm512_and_si512(_mm512_or_si512(d, _mm512_slli_epi32(d, 16)), spreadMask);
+    d = _mm512_and_si512(_mm512_add_epi32(_mm512_srli_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(s, d), k), 5), d),
+                         spreadMask);
+    d = _mm512_or_si512(d, _mm512_srli_epi32(d, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + 32 * Quarter), _mm512_cvtepi32_epi16(d));
+}
+
+// The chunked 5-6-5 loop with the weights of 64 levels looked up by two
+// byte permutes and a blend on the level's top bit.
+KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights& weights) {
+    constexpr int chunk = 64;
+    const int visibleFrom = weights.firstVisible(), fullFrom = weights.firstFull();
+    if (visibleFrom > 255) return;   // every level keeps the destination
+    const Weights565 thirtySeconds(weights);
+    const uint8_t* table = thirtySeconds.table();
+    const __m512i lowTable0 = _mm512_loadu_si512(table), lowTable1 = _mm512_loadu_si512(table + 64);
+    const __m512i highTable0 = _mm512_loadu_si512(table + 128), highTable1 = _mm512_loadu_si512(table + 192);
+    const __m512i visibleLevel = _mm512_set1_epi8(char(visibleFrom));
+    const __m512i fullLevel = _mm512_set1_epi8(char(fullFrom < 256 ? fullFrom : 0));
+    for (int y = 0; y < WIPE_HEIGHT; ++y) {
+        uint8_t* toRow = area.destination + y * area.destinationPitch;
+        const uint8_t* fromRow = area.source + y * area.sourcePitch;
+        const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        for (int x = 0; x < WIPE_WIDTH; x += chunk) {
+            const __m512i levels = _mm512_loadu_si512(levelRow + x);
+            if (visibleFrom > 0 && _mm512_cmpge_epu8_mask(levels, visibleLevel) == 0) continue;
+            uint8_t* to = toRow + 2 * x;
+            const uint8_t* from = fromRow + 2 * x;
+            if (fullFrom < 256 && _mm512_cmpge_epu8_mask(levels, fullLevel) == ~__mmask64(0)) {
+                _mm512_storeu_si512(to, _mm512_loadu_si512(from));
+                _mm512_storeu_si512(to + 64, _mm512_loadu_si512(from + 64));
+                continue;
+            }
+            const __m512i low = _mm512_permutex2var_epi8(lowTable0, levels, lowTable1);
+            const __m512i high = _mm512_permutex2var_epi8(highTable0, levels, highTable1);
+            const __m512i weights32 = _mm512_mask_blend_epi8(_mm512_movepi8_mask(levels), low, high);
+            blendQuarter565<0>(to, from, weights32);
+            blendQuarter565<1>(to, from, weights32);
+            blendQuarter565<2>(to, from, weights32);
+            blendQuarter565<3>(to, from, weights32);
+        }
+    }
+}
 #endif
 
 template <class Pixel>
 void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights) {
 #if KERNELS_HAVE_AVX2_COPIES
-    if constexpr (std::is_same_v<Pixel, Pixel16>)
+    if constexpr (std::is_same_v<Pixel, Pixel16>) {
+        if (kernelsMayUseAvx512Vbmi()) return wipeArea565Vbmi(area, weights);
         if (kernelsMayUseAvx512()) return wipeArea565Avx512(area, weights);
+    }
     if (kernelsMayUseAvx2()) return wipeAreaAvx2<Pixel>(area, weights);
 #endif
     wipeArea<Pixel>(area, weights);
