@@ -3,6 +3,7 @@
 namespace {
 bool avx2Allowed = true;
 bool avx512Allowed = true;
+bool avx512VbmiAllowed = true;
 }
 
 bool kernelsMayUseAvx2() {
@@ -24,7 +25,7 @@ bool kernelsMayUseAvx512() {
 
 bool kernelsMayUseAvx512Vbmi() {
 #if KERNELS_HAVE_AVX2_COPIES
-    return kernelsMayUseAvx512() && __builtin_cpu_supports("avx512vbmi");
+    return avx512VbmiAllowed && kernelsMayUseAvx512() && __builtin_cpu_supports("avx512vbmi");
 #else
     return false;
 #endif
@@ -33,3 +34,5 @@ bool kernelsMayUseAvx512Vbmi() {
 void allowAvx2Kernels(bool allowed) { avx2Allowed = allowed; }
 
 void allowAvx512Kernels(bool allowed) { avx512Allowed = allowed; }
+
+void allowAvx512VbmiKernels(bool allowed) { avx512VbmiAllowed = allowed; }

@@ -24,6 +24,8 @@ bool kernelsMayUseAvx512();
 bool kernelsMayUseAvx512Vbmi();   // also has VBMI
 
 // Test seams: false keeps every kernel on its portable loops / off the
-// AVX-512 copies (the AVX2 ones still run).
+// AVX-512 copies (the AVX2 ones still run) / off the AVX-512 copies that
+// need VBMI (the other AVX-512 ones still run).
 void allowAvx2Kernels(bool allowed);
 void allowAvx512Kernels(bool allowed);
+void allowAvx512VbmiKernels(bool allowed);

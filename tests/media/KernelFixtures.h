@@ -94,16 +94,20 @@ public:
     LockRefusalScope& operator=(const LockRefusalScope&) = delete;
 };
 
-// Runs body on the AVX-512 and AVX2 copies of the loops (where the machine
-// has them) and on the portable loops.
+// Runs body on each copy of the loops the machine has: AVX-512 with VBMI,
+// AVX-512 without it, AVX2, and the portable loops.
 template <class Body>
 void onEveryLoopVariant(Body body) {
-    for (int variant = 0; variant < 3; ++variant) {
-        SCOPED_TRACE(variant == 0 ? "AVX-512 loops allowed" : variant == 1 ? "AVX2 loops allowed" : "portable loops");
-        allowAvx512Kernels(variant == 0);
-        allowAvx2Kernels(variant <= 1);
+    const char* const names[] = {"AVX-512 VBMI loops allowed", "AVX-512 loops without VBMI", "AVX2 loops allowed",
+                                 "portable loops"};
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(names[variant]);
+        allowAvx512VbmiKernels(variant == 0);
+        allowAvx512Kernels(variant <= 1);
+        allowAvx2Kernels(variant <= 2);
         body();
     }
+    allowAvx512VbmiKernels(true);
     allowAvx512Kernels(true);
     allowAvx2Kernels(true);
 }
