@@ -99,6 +99,7 @@ void Demo::loadPictures()
     loadWithAlpha(back2, PICTURE("back2.tga"));
     loadConverted(curtain, PICTURE("xmas2.tga"));
     curtain.setColorKey(displayMagenta(), false);
+    curtain.prepareForDrawing();   // drawn row by row in every plasma frame
     loadConverted(logo, PICTURE("logo.tga"));
     loadConverted(layer1, PICTURE("fond01.tga"));
     loadWithAlpha(layer2, PICTURE("fond02.tga"));

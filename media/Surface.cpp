@@ -252,6 +252,12 @@ bool Surface::setAlpha(int alpha, bool rle)
     return true;
 }
 
+bool Surface::prepareForDrawing()
+{
+    prepareRuns(true);
+    return prepared != nullptr;
+}
+
 void Surface::prepareRuns(bool wanted)
 {
     prepared.reset();

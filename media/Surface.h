@@ -55,6 +55,11 @@ public:
     bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
     bool draw(Surface& destination, int x, int y);
 
+    // Prepares the runs now, as the run-length flag does, for a picture that
+    // stays as it is but is drawn without that flag. False when its kind
+    // has none.
+    bool prepareForDrawing();
+
 private:
     void prepareRuns(bool wanted);   // false: drop them
 };
