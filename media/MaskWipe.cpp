@@ -8,10 +8,14 @@
 #if KERNELS_HAVE_AVX2_COPIES
 // GCC 12 warns about the undefined pass-through operand inside some AVX-512
 // intrinsics (its bug 105593); the operand is never read.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 #include "media/PixelAccess.h"
 #include "media/PixelKernels.h"
