@@ -16,7 +16,7 @@ std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32
     const SDL_PixelFormat* format = picture.format;
     if (format == nullptr || picture.pixels == nullptr || format->BytesPerPixel != 2 ||
         format->Rmask != 0xF800u || format->Gmask != 0x07E0u || format->Bmask != 0x001Fu ||
-        picture.w <= 0 || picture.h <= 0)
+        picture.w <= 0 || picture.h <= 0 || key > 0xFFFFu)   // a key no 16-bit pixel equals: left to SDL
         return nullptr;
     std::unique_ptr<KeyedRuns> runs(new KeyedRuns);
     runs->colourKey = key;

@@ -15,7 +15,7 @@
 // machines, pixel by pixel through the tables elsewhere.
 class KeyedRuns {
 public:
-    // Null unless the picture is 16-bit 5-6-5.
+    // Null unless the picture is 16-bit 5-6-5 and the key a 16-bit value.
     static std::unique_ptr<KeyedRuns> prepare(const SDL_Surface& picture, uint32_t key);
 
     uint32_t key() const { return colourKey; }

@@ -349,6 +349,8 @@ TEST_F(DirectBlitTest, LeavesOtherBlitsToSdl)
     EXPECT_EQ(keyedOpaque.prepared, nullptr);
     EXPECT_FALSE(blitDirect(nullptr, *keyedOpaque.surface, rect(0, 0, 8, 8), *target565, placed));
     EXPECT_FALSE(blitDirect(nullptr, *target565, rect(0, 0, 8, 8), *target565, placed)) << "onto itself";
+    keyedOpaque.setColorKey(0x1F81F, true);   // SDL compares only the key's low 16 bits
+    EXPECT_EQ(keyedOpaque.prepared, nullptr) << "key wider than a pixel";
 
     allowDirectBlits(false);
     EXPECT_FALSE(blitDirect(picture.prepared.get(), *picture.surface, whole, *target565, placed));
