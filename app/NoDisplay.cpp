@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/Application.h"
+
 const char* const noDisplayMessage = "no display: set DISPLAY or WAYLAND_DISPLAY, or use --capture";
 
 namespace {
@@ -30,5 +32,8 @@ bool sdlDisplayIsMissing()
 {
     char name[64];
     const char* active = SDL_VideoDriverName(name, sizeof name);
-    return displayIsMissing(active, std::getenv("SDL_VIDEODRIVER"));
+    // A driver the program chose itself (the capture's windowless one) is
+    // asked for as much as one named in the environment.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return displayIsMissing(active, requested != nullptr ? requested : chosenVideoDriver());
 }

@@ -11,5 +11,6 @@ extern const char* const noDisplayMessage;
 // tests and CI) is always accepted.
 bool displayIsMissing(const char* activeDriver, const char* requestedDriver);
 
-// The same for the running SDL video subsystem and environment.
+// The same for the running SDL video subsystem and environment; a driver
+// the program chose at start-up (media/Application.h) counts as asked for.
 bool sdlDisplayIsMissing();

@@ -11,6 +11,8 @@
 
 namespace {
 
+StartupChoice startupChoice;
+
 bool linkedMatchesBuilt(const SDL_version& linked)
 {
     return linked.major == SDL_MAJOR_VERSION && linked.minor == SDL_MINOR_VERSION &&
@@ -18,6 +20,16 @@ bool linkedMatchesBuilt(const SDL_version& linked)
 }
 
 }  // namespace
+
+void setStartupChoice(const StartupChoice& choice)
+{
+    startupChoice = choice;
+}
+
+const char* chosenVideoDriver()
+{
+    return startupChoice.videoDriver;
+}
 
 Application::Application()
 {
@@ -44,8 +56,15 @@ void Application::init()
         writeLine(text.text);
         exit(1);
     }
-    srand(static_cast<unsigned>(time(nullptr)));
+    srand(startupChoice.fixedSeed ? startupChoice.seed : static_cast<unsigned>(time(nullptr)));
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+        fprintf(stderr, "Init Error: %s\n", SDL_GetError());
+        exit(1);
+    }
+    // SDL_Init has counted the video subsystem in; restarting it on the
+    // chosen driver keeps that count, so setting the mode does not bring
+    // SDL's own choice back.
+    if (startupChoice.videoDriver != nullptr && SDL_VideoInit(startupChoice.videoDriver, 0) < 0) {
         fprintf(stderr, "Init Error: %s\n", SDL_GetError());
         exit(1);
     }

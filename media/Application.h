@@ -13,3 +13,16 @@ public:
 private:
     void init();
 };
+
+// How the next Application brings SDL up. By default SDL picks its own video
+// driver and rand is seeded with the time, so each run differs. An offline
+// run names a driver that opens no window (SDL's video is restarted on it
+// right after SDL_Init) and fixes the seed, so two runs draw the same.
+struct StartupChoice {
+    const char* videoDriver = nullptr;   // nullptr: SDL's own choice
+    bool fixedSeed = false;
+    unsigned seed = 0;                   // used when fixedSeed
+};
+void setStartupChoice(const StartupChoice& choice);
+// The video driver the program chose, or nullptr when SDL chooses.
+const char* chosenVideoDriver();

@@ -12,6 +12,7 @@ uint32_t sdlTicks()
 }
 
 TickSource activeTicks = sdlTicks;
+FineTickSource fineTicks = nullptr;
 
 // Smoothing: each new frame weighs one tenth, the history nine tenths.
 constexpr double NEW_FRAME_WEIGHT = 0.1;
@@ -28,6 +29,19 @@ uint32_t ticksSince(double lastTick, uint32_t now)
     return now - static_cast<uint32_t>(lastTick);
 }
 
+// Reads the tick source into `now` and answers the ms since lastTick (only
+// meaningful when lastTick is set). A fine source is never near a wrap.
+double readTicks(double lastTick, double& now)
+{
+    if (fineTicks != nullptr) {
+        now = fineTicks();
+        return now - lastTick;
+    }
+    const uint32_t ticks = activeTicks();
+    now = ticks;
+    return ticksSince(lastTick, ticks);
+}
+
 }  // namespace
 
 Screen SCREEN;
@@ -35,6 +49,11 @@ Screen SCREEN;
 void setTickSource(TickSource source)
 {
     activeTicks = source ? source : sdlTicks;
+}
+
+void setFineTickSource(FineTickSource source)
+{
+    fineTicks = source;
 }
 
 Screen::Screen()
@@ -65,11 +84,12 @@ void Screen::updateTiming()
     static double windowTime = 0.0;     // ms summed in the current window
     static double windowFrames = 0.0;   // frames counted in the current window
 
-    const uint32_t now = activeTicks();
+    double now = 0.0;
+    const double sinceLast = readTicks(lastTick, now);
     if (lastTick == UNSET_TICK)
         frameTime = 1.0;
     else
-        frameTime = (ticksSince(lastTick, now) + frameTime * HISTORY_FRAMES) * NEW_FRAME_WEIGHT;
+        frameTime = (sinceLast + frameTime * HISTORY_FRAMES) * NEW_FRAME_WEIGHT;
     lastTick = now;
     if (frameTime > MAX_FRAME_TIME)
         frameTime = MAX_FRAME_TIME;

@@ -24,3 +24,9 @@ extern Screen SCREEN;
 // updateTiming reads. nullptr restores SDL_GetTicks.
 using TickSource = uint32_t (*)();
 void setTickSource(TickSource source);
+
+// A tick source in fractions of a millisecond, for a clock that whole
+// milliseconds cannot express (exactly 1000/60 ms per frame offline). While
+// set it is read instead of the whole-millisecond source; nullptr clears it.
+using FineTickSource = double (*)();
+void setFineTickSource(FineTickSource source);

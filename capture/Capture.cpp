@@ -1,0 +1,167 @@
+#include "capture/Capture.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "capture/CaptureFormat.h"
+#include "capture/EncoderQueue.h"
+#include "capture/OfflineShow.h"
+#include "capture/PendingFile.h"
+#include "capture/ProgressBar.h"
+#include "capture/VideoEncoder.h"
+#include "capture/WavWriter.h"
+#include "media/Error.h"
+#include "media/Screen.h"
+
+namespace {
+
+constexpr int largestScale = 8;
+constexpr double longestSeconds = 6 * 60 * 60;   // keeps a WAV under its 4 GB limit
+
+void complain(const CaptureRequest& request, const std::string& what)
+{
+    fprintf(stderr, "Cannot capture to '%s': %s\n", request.path.c_str(), what.c_str());
+}
+
+// The options that need no show to check.
+bool checkRequest(const CaptureRequest& request, CaptureFormat& format)
+{
+    if (!captureFormatFor(request.path.c_str(), format)) {
+        complain(request, std::string("the file name must end in ") + captureExtensions());
+        return false;
+    }
+    if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestSeconds)) {
+        complain(request, "--seconds must be more than 0 and at most 21600");
+        return false;
+    }
+    if (request.scale < 1 || request.scale > largestScale) {
+        complain(request, "--scale must be a whole number from 1 to 8");
+        return false;
+    }
+    if (request.startOrder < 0) {
+        complain(request, "--start must be an order of the song, 0 or more");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<FrameSink> openSink(CaptureFormat format, const CaptureRequest& request, const std::string& path,
+                                    std::string& reason)
+{
+    if (format == CaptureFormat::Wav) {
+        auto writer = std::make_unique<WavWriter>();
+        if (!writer->open(path.c_str())) {
+            reason = writer->failure();
+            return nullptr;
+        }
+        return writer;
+    }
+    EncoderSettings settings;
+    settings.path = path;
+    settings.format = format;
+    settings.scale = request.scale;
+    auto encoder = std::make_unique<VideoEncoder>();
+    if (!encoder->open(settings)) {
+        reason = encoder->failure();
+        return nullptr;
+    }
+    // Encoding runs beside the drawing, a few frames behind it.
+    return std::make_unique<EncoderQueue>(std::move(encoder));
+}
+
+bool isRgb565(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat* format = surface ? surface->format : nullptr;
+    return format && format->BitsPerPixel == 16 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
+           format->Bmask == 0x001F;
+}
+
+FramePicture pictureOf(const SDL_Surface* surface)
+{
+    FramePicture picture;
+    picture.pixels = static_cast<const uint16_t*>(surface->pixels);
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.pitch = surface->pitch / 2;
+    return picture;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int captureShow(const CaptureRequest& request, FrameSink& sink)
+{
+    OfflineShow show(sink.wantsPictures());
+    if (request.startOrder >= show.orderCount()) {
+        complain(request, "--start must be an order of the song, below " + std::to_string(show.orderCount()));
+        return captureBadRequest;
+    }
+    if (sink.wantsPictures() && !isRgb565(SCREEN.surface)) {
+        complain(request, "the display is not 16-bit");
+        return captureFailed;
+    }
+    const int64_t frames = request.seconds >= 0
+                               ? std::llround(request.seconds * OfflineClock::framesPerSecond)
+                               : show.framesToSongEnd(request.startOrder);
+    const auto started = std::chrono::steady_clock::now();
+    ProgressBar progress(stderr, frames, isatty(fileno(stderr)) == 1);
+    show.start(request.startOrder);
+    int16_t audio[samplesPerFrame * captureChannels];
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        show.drawFrame(audio);
+        FramePicture picture;
+        if (sink.wantsPictures())
+            picture = pictureOf(SCREEN.surface);
+        if (!sink.writeFrame(sink.wantsPictures() ? &picture : nullptr, audio)) {
+            complain(request, sink.failure());
+            return captureFailed;
+        }
+        show.endFrame();
+        if (request.progress)
+            progress.update(frame + 1, secondsSince(started));
+    }
+    if (!sink.finish()) {
+        complain(request, sink.failure());
+        return captureFailed;
+    }
+    if (request.progress)
+        progress.finish(frames, secondsSince(started));
+    return captureSucceeded;
+}
+
+int runCapture(const CaptureRequest& request)
+{
+    CaptureFormat format;
+    if (!checkRequest(request, format))
+        return captureBadRequest;
+    PendingFile file(request.path);
+    std::string reason;
+    std::unique_ptr<FrameSink> sink = openSink(format, request, file.temporaryPath(), reason);
+    if (!sink) {
+        complain(request, reason);
+        return captureFailed;
+    }
+    try {
+        const int status = captureShow(request, *sink);
+        sink.reset();   // the file is closed before it is renamed or removed
+        if (status != captureSucceeded)
+            return status;
+    } catch (const Error& error) {
+        error.report();
+        return captureFailed;
+    }
+    if (!file.commit()) {
+        complain(request, file.failure());
+        return captureFailed;
+    }
+    return captureSucceeded;
+}

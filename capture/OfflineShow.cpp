@@ -1,0 +1,125 @@
+#include "capture/OfflineShow.h"
+
+#include <cstdlib>
+
+#include "app/Demo.h"
+#include "app/Frame.h"
+#include "app/Jitter.h"
+#include "app/ZoomScene.h"
+#include "media/Application.h"
+#include "media/Screen.h"
+#include "sound/AudioDevice.h"
+#include "sound/MusicModule.h"
+
+namespace {
+
+constexpr const char* musicPath = "zip:data.pak,data/noel2.xm";
+
+// SDL 2's driver that draws into memory and opens no window; SDL 1.2's
+// classic library calls the same thing "dummy".
+constexpr const char* windowlessVideo = "offscreen";
+
+// The mixer settings of the demo: 16-bit samples, device buffers of 4096
+// frames (which only shape the device, not the mix), 4 effect voices, no
+// interpolation.
+constexpr int bitsPerSample = 16;
+constexpr int deviceBufferFrames = 4096;
+constexpr int effectVoices = 4;
+
+// A song that never returns to its restart position still ends: the show
+// is then taken to last this long.
+constexpr int64_t longestShowFrames = int64_t{2} * 60 * 60 * OfflineClock::framesPerSecond;
+
+}  // namespace
+
+void mixFrameAudio(int16_t* audio)
+{
+    audioCallback(nullptr, reinterpret_cast<uint8_t*>(audio),
+                  samplesPerFrame * captureChannels * static_cast<int>(sizeof(int16_t)));
+}
+
+OfflineShow::OfflineShow(bool withPictures)
+{
+    if (withPictures) {
+        StartupChoice choice;
+        choice.videoDriver = windowlessVideo;
+        choice.fixedSeed = true;
+        choice.seed = captureSeed;
+        setStartupChoice(choice);
+        demo = std::make_unique<Demo>();
+    } else {
+        srand(captureSeed);
+    }
+    bringUpMusic();
+    fillJitter();
+}
+
+OfflineShow::~OfflineShow()
+{
+    shutDownMusic();
+    if (demo) {
+        feedback[0].release();
+        feedback[1].release();
+        SCREEN.release();
+    }
+    demo.reset();
+    setStartupChoice(StartupChoice());
+}
+
+void OfflineShow::bringUpMusic()
+{
+    openMutedAudio(captureSampleRate, bitsPerSample, deviceBufferFrames, effectVoices, false);
+    MUSIC.load(musicPath);
+}
+
+void OfflineShow::shutDownMusic()
+{
+    MUSIC.unload();
+    closeAudio();
+}
+
+int OfflineShow::orderCount() const
+{
+    return MUSIC.module ? MUSIC.lastOrder() + 1 : 0;
+}
+
+int64_t OfflineShow::framesToSongEnd(int startOrder)
+{
+    start(startOrder);
+    int16_t audio[samplesPerFrame * captureChannels];
+    int64_t frames = 0;
+    for (int previous = MUSIC.songPosition(); frames < longestShowFrames; ++frames) {
+        mixFrameAudio(audio);
+        const int position = MUSIC.songPosition();
+        if (position < previous)
+            break;
+        previous = position;
+    }
+    // The library keeps mixer state (the time left in the current tick)
+    // across a stop; ending it and starting it again leaves nothing behind.
+    shutDownMusic();
+    bringUpMusic();
+    return frames;
+}
+
+void OfflineShow::start(int startOrder)
+{
+    MUSIC.startAtOrder(startOrder);
+    clock.startShow();
+}
+
+void OfflineShow::drawFrame(int16_t* audio)
+{
+    mixFrameAudio(audio);
+    if (!demo)
+        return;
+    FrameInput input;
+    input.songPosition = MUSIC.songPosition();
+    input.patternRow = MUSIC.patternRow();
+    runFrame(*demo, input);
+}
+
+void OfflineShow::endFrame()
+{
+    clock.endFrame();
+}

@@ -1,0 +1,59 @@
+#include "capture/PendingFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string temporaryBeside(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".partial-" + std::to_string(getpid());
+}
+
+// The data must be on the disk before the rename makes it the final file: a
+// full disk can show only here.
+bool syncFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return synced;
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const std::string& finalPath)
+    : target(finalPath), temporary(temporaryBeside(finalPath))
+{
+}
+
+PendingFile::~PendingFile()
+{
+    if (!committed)
+        unlink(temporary.c_str());
+}
+
+bool PendingFile::commit()
+{
+    if (!syncFile(temporary)) {
+        reason = std::string("cannot write the file: ") + strerror(errno);
+        return false;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        reason = std::string("cannot rename the finished file: ") + strerror(errno);
+        return false;
+    }
+    committed = true;
+    return true;
+}

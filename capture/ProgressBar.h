@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The capture's progress on standard error: frames done of the total, show
+// time reached, speed as a multiple of real time and the time left. On a
+// terminal one line is redrawn in place a few times a second; otherwise
+// (a log, a pipe) a new line every few seconds.
+class ProgressBar {
+public:
+    ProgressBar(FILE* out, int64_t totalFrames, bool inPlace);
+
+    // Frames done after wallSeconds of work; writes only when it is time to.
+    void update(int64_t framesDone, double wallSeconds);
+    // The final state, always written, ending the line.
+    void finish(int64_t framesDone, double wallSeconds);
+
+private:
+    FILE* out;
+    int64_t total;
+    bool inPlace;
+    double lastWritten = -1.0;   // wall seconds of the last line; -1: none yet
+
+    void write(int64_t framesDone, double wallSeconds, bool last);
+};
+
+// One progress line without its ending, e.g.
+// "[##########----------] 600/1200 frames, show 0:10, 2.4x real time, 0:04 left"
+std::string progressLine(int64_t framesDone, int64_t totalFrames, double wallSeconds);

@@ -1,0 +1,410 @@
+// Whole captures, each in a child process of its own (the scenes keep their
+// state in statics), checked from outside: the audio against the player
+// driven directly, two videos against each other and against ffprobe, the
+// lossless first frame against the frame seam, and the refusals.
+// This process never brings SDL up, so forking stays safe.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dirent.h>
+#include <mikmod.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Demo.h"
+#include "app/Frame.h"
+#include "app/Jitter.h"
+#include "app/ZoomScene.h"
+#include "capture/OfflineShow.h"
+#include "capture/PictureScaler.h"
+#include "media/Application.h"
+#include "media/Screen.h"
+#include "resources/ArchivePath.h"
+#include "tests/capture/CaptureChild.h"
+
+namespace {
+
+constexpr const char* musicPath = "zip:data.pak,data/noel2.xm";
+constexpr int bytesPerSampleFrame = 4;
+
+class CaptureRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The show reads data.pak from its working directory.
+        if (access("data.pak", R_OK) != 0) {
+            ASSERT_EQ(access(YULEMARK_DATA_PAK, R_OK), 0) << "missing " << YULEMARK_DATA_PAK;
+            ASSERT_EQ(symlink(YULEMARK_DATA_PAK, "data.pak"), 0);
+        }
+    }
+};
+
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+bool haveTool(const char* name)
+{
+    return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Names in a folder besides "." and "..".
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string freshFolder(const std::string& name)
+{
+    run("rm -rf '" + name + "'");
+    mkdir(name.c_str(), 0755);
+    return name;
+}
+
+// ---- audio --------------------------------------------------------------
+
+// The song mixed by libmikmod's no-sound driver with the demo's settings
+// (44,100 Hz, 16-bit stereo, software mixing, volumes, 4 effect voices,
+// player volume 60, wrapping at the end), in device buffers of 4096 frames
+// as the audio callback is asked for them: six minutes, more than the whole
+// show. In a child process, written to a file: the module library can be
+// registered once per process, and the captures' children must find it
+// unregistered.
+int writeDirectMix(const char* path)
+{
+    md_mode = DMODE_STEREO | DMODE_16BITS | DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX;
+    md_mixfreq = 44100;
+    md_volume = 96;
+    md_musicvolume = 128;
+    md_sndfxvolume = 128;
+    md_pansep = 128;
+    md_reverb = 0;
+    md_device = 0;
+    MikMod_RegisterAllLoaders();
+    MikMod_RegisterDriver(&drv_nos);
+    MikMod_Init("");
+    MikMod_SetNumVoices(-1, 4);
+
+    SDL_RWops* stream = openStream(musicPath);
+    if (!stream)
+        return 1;
+    std::vector<char> bytes(static_cast<size_t>(SDL_RWseek(stream, 0, SEEK_END)));
+    SDL_RWseek(stream, 0, SEEK_SET);
+    SDL_RWread(stream, bytes.data(), 1, static_cast<int>(bytes.size()));
+    SDL_RWclose(stream);
+    MODULE* module = Player_LoadMem(bytes.data(), static_cast<int>(bytes.size()), 16, 0);
+    if (!module)
+        return 1;
+    module->wrap = 1;
+    Player_Start(module);
+    Player_SetVolume(60);
+
+    const size_t deviceFrames = 4096;
+    std::vector<int16_t> samples(6 * 60 * 44100 / deviceFrames * deviceFrames * 2);
+    for (size_t at = 0; at < samples.size(); at += deviceFrames * 2)
+        VC_WriteBytes(reinterpret_cast<SBYTE*>(samples.data() + at), deviceFrames * bytesPerSampleFrame);
+    Player_Stop();
+    Player_Free(module);
+    MikMod_Exit();
+    FILE* file = fopen(path, "wb");
+    const bool written = file && fwrite(samples.data(), 2, samples.size(), file) == samples.size();
+    return file && fclose(file) == 0 && written ? 0 : 1;
+}
+
+const std::vector<int16_t>& directMix()
+{
+    static std::vector<int16_t> samples;
+    if (samples.empty()) {
+        EXPECT_EQ(inChild([] { return writeDirectMix("direct.raw"); }), 0);
+        const std::string bytes = readText("direct.raw");
+        samples.resize(bytes.size() / 2);
+        memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
+    return samples;
+}
+
+std::vector<int16_t> wavSamples(const std::string& path)
+{
+    const std::string bytes = readText(path);
+    std::vector<int16_t> samples;
+    if (bytes.size() < 44)
+        return samples;
+    samples.resize((bytes.size() - 44) / 2);
+    memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);   // little-endian, as this machine
+    return samples;
+}
+
+// Index of the first difference, or -1.
+long firstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (a[i] != b[i])
+            return static_cast<long>(i);
+    return -1;
+}
+
+TEST_F(CaptureRun, TheWholeShowsAudioIsThePlayersMixSampleForSample)
+{
+    // The default length needs one pass over the song first; the capture's
+    // audio must still be what a fresh start of the player gives, and it
+    // must end where the song returns to its restart position.
+    CaptureRequest whole;
+    whole.path = "whole.wav";
+    whole.progress = false;
+    ASSERT_EQ(captureInChild(whole), captureSucceeded);
+    const std::vector<int16_t> captured = wavSamples("whole.wav");
+    const size_t frames = captured.size() / 2;
+    ASSERT_EQ(frames % samplesPerFrame, 0u);
+    EXPECT_GT(frames, 44100u * 4 * 60);
+    EXPECT_LT(frames, 44100u * 5 * 60);
+
+    const std::vector<int16_t>& mixed = directMix();
+    ASSERT_LE(captured.size(), mixed.size());
+    EXPECT_EQ(firstDifference(captured, mixed, captured.size()), -1);
+}
+
+TEST_F(CaptureRun, ThirtySecondsOfWavAreThePlayersMixSampleForSample)
+{
+    CaptureRequest request;
+    request.path = "thirty.wav";
+    request.seconds = 30;
+    request.progress = false;
+    ASSERT_EQ(captureInChild(request), captureSucceeded);
+    const std::vector<int16_t> captured = wavSamples("thirty.wav");
+    ASSERT_EQ(captured.size(), 30u * 44100 * 2);
+    const std::vector<int16_t>& mixed = directMix();
+    EXPECT_EQ(firstDifference(captured, mixed, captured.size()), -1);
+}
+
+// ---- video --------------------------------------------------------------
+
+TEST_F(CaptureRun, TwoMp4CapturesDecodeToTheSameFramesInTheAgreedFormat)
+{
+    if (!haveTool("ffmpeg") || !haveTool("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed";
+    for (const char* path : {"first.mp4", "second.mp4"}) {
+        CaptureRequest request;
+        request.path = path;
+        request.seconds = 20;
+        request.progress = false;
+        ASSERT_EQ(captureInChild(request), captureSucceeded) << path;
+    }
+    const std::string first = run("ffmpeg -v error -i first.mp4 -f framemd5 -");
+    const std::string second = run("ffmpeg -v error -i second.mp4 -f framemd5 -");
+    EXPECT_GT(first.size(), 1200u * 40);
+    EXPECT_EQ(first, second);
+
+    const std::string video = run("ffprobe -v error -select_streams v -count_frames -show_entries "
+                                  "stream=codec_name,width,height,pix_fmt,r_frame_rate,nb_read_frames "
+                                  "-of default=noprint_wrappers=1 first.mp4");
+    EXPECT_EQ(video, "codec_name=h264\nwidth=1280\nheight=960\npix_fmt=yuv420p\nr_frame_rate=60/1\n"
+                     "nb_read_frames=1200\n");
+    const std::string audio = run("ffprobe -v error -select_streams a -show_entries "
+                                  "stream=codec_name,sample_rate,channels -of default=noprint_wrappers=1 first.mp4");
+    EXPECT_EQ(audio, "codec_name=aac\nsample_rate=44100\nchannels=2\n");
+
+    // A keyframe at least every 2 s: packet flags, one line per video packet in decoding order.
+    std::istringstream packets(run("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 first.mp4"));
+    std::string flags;
+    int sinceKeyframe = 0, longest = 0, count = 0;
+    while (std::getline(packets, flags)) {
+        sinceKeyframe = flags.find('K') != std::string::npos ? 0 : sinceKeyframe + 1;
+        longest = std::max(longest, sinceKeyframe);
+        ++count;
+    }
+    EXPECT_EQ(count, 1200);
+    EXPECT_LT(longest, 120);
+}
+
+// The frame the seam draws first: the capture's start-up (offscreen video,
+// the fixed seed, the jitter after the loading) and its clock (a steady
+// 1000/60 ms frame, animation time 0) at song position 0, row 0, widened
+// to 8 bits a channel as 0x00RRGGBB words.
+int writeSeamFrame(const char* path, int scale)
+{
+    StartupChoice choice;
+    choice.videoDriver = "offscreen";
+    choice.fixedSeed = true;
+    choice.seed = captureSeed;
+    setStartupChoice(choice);
+    Demo demo;
+    fillJitter();
+    SCREEN.frameTime = 1000.0 / 60.0;
+    SCREEN.elapsed = 0.0;
+    runFrame(demo, FrameInput{0, 0, false});
+    const SDL_Surface* s = SCREEN.surface;
+    std::vector<uint32_t> scaled(static_cast<size_t>(s->w * scale) * s->h * scale);
+    for (int y = 0; y < s->h * scale; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + (y / scale) * s->pitch);
+        for (int x = 0; x < s->w * scale; ++x)
+            scaled[static_cast<size_t>(y) * s->w * scale + x] = widenRgb565(row[x / scale]);
+    }
+    FILE* file = fopen(path, "wb");
+    const bool written = file && fwrite(scaled.data(), 4, scaled.size(), file) == scaled.size();
+    return file && fclose(file) == 0 && written ? 0 : 1;
+}
+
+TEST_F(CaptureRun, TheFirstLosslessFrameIsTheSeamsFramePixelForPixelAfterTheScale)
+{
+    if (!haveTool("ffmpeg") || !haveTool("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed";
+    CaptureRequest request;
+    request.path = "first.mkv";
+    request.seconds = 0.5;
+    request.scale = 3;
+    request.progress = false;
+    ASSERT_EQ(captureInChild(request), captureSucceeded);
+    EXPECT_EQ(run("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 first.mkv"),
+              "ffv1,1920,1440\nflac\n");
+    run("ffmpeg -v error -y -i first.mkv -frames:v 1 -f rawvideo -pix_fmt bgr0 captured.raw");
+    ASSERT_EQ(inChild([] { return writeSeamFrame("seam.raw", 3); }), 0);
+
+    const std::string captured = readText("captured.raw");
+    const std::string seam = readText("seam.raw");
+    ASSERT_EQ(seam.size(), 1920u * 1440 * 4);
+    ASSERT_EQ(captured.size(), seam.size());
+    // bgr0 puts blue, green, red, then an unused byte: the 0x00RRGGBB word
+    // in little-endian order, but the fourth byte need not be zero.
+    long wrong = 0;
+    for (size_t i = 0; i < seam.size(); ++i)
+        wrong += i % 4 != 3 && captured[i] != seam[i];
+    EXPECT_EQ(wrong, 0);
+    const auto* words = reinterpret_cast<const uint32_t*>(seam.data());
+    EXPECT_GT(std::set<uint32_t>(words, words + seam.size() / 4).size(), 100u);   // a picture, not a blank
+}
+
+// ---- refusals -----------------------------------------------------------
+
+struct Refusal {
+    const char* name;
+    CaptureRequest request;
+    int status;
+    const char* message;
+};
+
+TEST_F(CaptureRun, BadRequestsGiveTheirMessagesAndLeaveNoFile)
+{
+    const std::string folder = freshFolder("refused");
+    auto request = [&](const char* name, double seconds = 1, int scale = 2, int start = 0) {
+        CaptureRequest r;
+        r.path = name[0] == '/' ? name : folder + "/" + name;
+        r.seconds = seconds;
+        r.scale = scale;
+        r.startOrder = start;
+        r.progress = false;
+        return r;
+    };
+    const Refusal refusals[] = {
+        {"unknown extension", request("show.avi"), captureBadRequest, "the file name must end in .wav, .mp4 or .mkv"},
+        {"no extension", request("show"), captureBadRequest, "must end in"},
+        {"no time", request("show.wav", 0), captureBadRequest, "--seconds"},
+        {"zero scale", request("show.mp4", 1, 0), captureBadRequest, "--scale"},
+        {"huge scale", request("show.mp4", 1, 9), captureBadRequest, "--scale"},
+        {"order past the song", request("show.wav", 1, 2, 999), captureBadRequest, "--start"},
+        {"negative order", request("show.wav", 1, 2, -1), captureBadRequest, "--start"},
+        {"missing folder", request("missing/show.wav"), captureFailed, "No such file or directory"},
+        {"missing folder, video", request("missing/show.mp4"), captureFailed, "No such file or directory"},
+        {"folder is a file", request("/dev/null/show.mkv"), captureFailed, "Not a directory"},
+    };
+    for (const Refusal& refusal : refusals) {
+        EXPECT_EQ(captureInChild(refusal.request, "refusal.log"), refusal.status) << refusal.name;
+        const std::string log = readText("refusal.log");
+        EXPECT_NE(log.find(refusal.message), std::string::npos) << refusal.name << ": " << log;
+        EXPECT_NE(log.find("Cannot capture to '" + refusal.request.path + "'"), std::string::npos) << log;
+        EXPECT_TRUE(folderEntries(folder).empty()) << refusal.name;
+    }
+}
+
+// A tiny tmpfs, mounted for the test: it needs root (and a kernel that lets
+// this process mount); without, the test is skipped.
+class MountedFolder {
+public:
+    MountedFolder(const std::string& where, const char* options) : path(freshFolder(where))
+    {
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~MountedFolder()
+    {
+        if (mounted)
+            umount(path.c_str());
+        rmdir(path.c_str());
+    }
+    const std::string path;
+    bool mounted = false;
+};
+
+TEST_F(CaptureRun, AFullDiskEndsWithItsMessageAndLeavesNoFile)
+{
+    MountedFolder disk("full-disk", "size=256k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    for (const char* name : {"show.wav", "show.mp4", "show.mkv"}) {
+        CaptureRequest request;
+        request.path = disk.path + "/" + name;
+        request.seconds = 3;
+        request.progress = false;
+        EXPECT_EQ(captureInChild(request, "full.log"), captureFailed) << name;
+        const std::string log = readText("full.log");
+        EXPECT_NE(log.find("No space left on device"), std::string::npos) << name << ": " << log;
+        EXPECT_TRUE(folderEntries(disk.path).empty()) << name;
+    }
+}
+
+TEST_F(CaptureRun, AnUnwritableFolderEndsWithItsMessageAndLeavesNoFile)
+{
+    // Root writes into any folder whatever its mode; a read-only file
+    // system refuses even root.
+    MountedFolder folder("read-only", "ro,size=64k");
+    if (!folder.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    for (const char* name : {"show.wav", "show.mp4"}) {
+        CaptureRequest request;
+        request.path = folder.path + "/" + name;
+        request.seconds = 1;
+        request.progress = false;
+        EXPECT_EQ(captureInChild(request, "unwritable.log"), captureFailed) << name;
+        const std::string log = readText("unwritable.log");
+        EXPECT_NE(log.find("Read-only file system"), std::string::npos) << name << ": " << log;
+        EXPECT_TRUE(folderEntries(folder.path).empty()) << name;
+    }
+}
+
+}  // namespace

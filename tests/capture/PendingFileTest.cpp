@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "capture/PendingFile.h"
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void writeText(const std::string& path, const char* text)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs(text, file);
+    fclose(file);
+}
+
+TEST(PendingFile, TheTemporaryNameIsHiddenBesideTheFinalOne)
+{
+    PendingFile inFolder("out/show.mp4");
+    EXPECT_EQ(inFolder.temporaryPath(), "out/.show.mp4.partial-" + std::to_string(getpid()));
+    PendingFile here("show.wav");
+    EXPECT_EQ(here.temporaryPath(), ".show.wav.partial-" + std::to_string(getpid()));
+}
+
+TEST(PendingFile, CommitRenamesIntoPlaceAndLeavesNothingElse)
+{
+    unlink("done.wav");
+    {
+        PendingFile file("done.wav");
+        writeText(file.temporaryPath(), "complete");
+        ASSERT_TRUE(file.commit()) << file.failure();
+        EXPECT_FALSE(exists(file.temporaryPath()));
+    }
+    EXPECT_TRUE(exists("done.wav"));
+}
+
+// Caught: an older file under the final name replaced by a failed capture.
+TEST(PendingFile, WithoutCommitTheTemporaryGoesAndAnOlderFileStays)
+{
+    writeText("older.wav", "older");
+    std::string temporary;
+    {
+        PendingFile file("older.wav");
+        temporary = file.temporaryPath();
+        writeText(temporary, "half");
+    }
+    EXPECT_FALSE(exists(temporary));
+    struct stat info;
+    ASSERT_EQ(stat("older.wav", &info), 0);
+    EXPECT_EQ(info.st_size, 5);
+}
+
+TEST(PendingFile, CommitFailsWhenNothingWasWritten)
+{
+    PendingFile file("never.wav");
+    EXPECT_FALSE(file.commit());
+    EXPECT_FALSE(file.failure().empty());
+    EXPECT_FALSE(exists("never.wav"));
+}
+
+}  // namespace
