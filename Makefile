@@ -8,9 +8,11 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # what the tests, benchmarks and checks add.
 RUN_PACKAGES  := cmake g++ make pkg-config \
                  libsdl1.2-compat-dev libmikmod-dev libminizip-dev zlib1g-dev libx11-dev \
-                 libcairo2-dev fonts-dejavu-core
+                 libcairo2-dev fonts-dejavu-core \
+                 libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
-                 xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev
+                 xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev \
+                 ffmpeg
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -48,6 +50,18 @@ test: build
 
 bench: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./bench/kernels_bench && ./bench/frames_bench
+
+# The whole show captured offline (no window, no sound card) as
+# build/yulemark.mp4: H.264 and AAC, 1280x960 at 60 frames per second.
+.PHONY: capture bench-capture
+capture: run-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
+	cd $(BUILD_DIR) && ./yulemark --capture yulemark.mp4
+
+# Capture speed as a multiple of real time (a few minutes: whole captures).
+bench-capture: build
+	cd $(BUILD_DIR) && ./bench/capture_bench
 
 # The whole test suite again under AddressSanitizer and UBSan. The data.pak
 # generator runs during the build, so the leak suppressions (blocks that SDL

@@ -13,6 +13,7 @@
 #include "app/Jitter.h"
 #include "app/QuitRequest.h"
 #include "app/ZoomScene.h"
+#include "capture/Capture.h"
 #include "media/Error.h"
 #include "media/Screen.h"
 #include "sound/MusicModule.h"
@@ -93,6 +94,23 @@ int showFromOptions(const Options& options)
     return status;
 }
 
+// The show rendered into a file instead of shown; a signal ends it early,
+// as a failure that leaves no file.
+int captureFromOptions(const Options& options)
+{
+    installQuitSignals();
+    CaptureRequest request;
+    request.path = options.file;
+    if (options.seconds > 0)
+        request.seconds = options.seconds;
+    if (options.scale > 0)
+        request.scale = options.scale;
+    request.startOrder = options.startOrder;
+    const int status = runCapture(request);
+    SDL_Quit();
+    return status;
+}
+
 // Ends a run that started nothing: no leak report file and no shutdown
 // lines of the display object for a --help or a mistyped option.
 [[noreturn]] void endWithoutShow(int status)
@@ -120,7 +138,7 @@ int main(int argc, char** argv)
         puts("yulemark " YULEMARK_VERSION);
         endWithoutShow(exitSuccess);
     case RunMode::capture:
-        fputs("yulemark: capture is not available in this build\n", stderr); return exitFailure;
+        return captureFromOptions(options);
     case RunMode::show:
         break;
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/DataPakFolder.h"
+#include "app/QuitRequest.h"
 #include "capture/CaptureFormat.h"
 #include "capture/EncoderQueue.h"
 #include "capture/OfflineShow.h"
@@ -126,6 +128,10 @@ int captureShow(const CaptureRequest& request, FrameSink& sink)
             return captureFailed;
         }
         show.endFrame();
+        if (quitRequested()) {
+            complain(request, "interrupted");
+            return captureFailed;
+        }
         if (request.progress)
             progress.update(frame + 1, secondsSince(started));
     }
@@ -151,6 +157,9 @@ int runCapture(const CaptureRequest& request)
         return captureFailed;
     }
     try {
+        // The show reads data.pak from its folder; the file's paths are
+        // already absolute.
+        const DataPakFolder dataFolder;
         const int status = captureShow(request, *sink);
         sink.reset();   // the file is closed before it is renamed or removed
         if (status != captureSucceeded)

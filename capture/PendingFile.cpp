@@ -9,6 +9,18 @@
 
 namespace {
 
+// Relative to the working directory of now, so that a later change of
+// folder moves nothing.
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder))
+        return path;
+    return std::string(folder) + "/" + path;
+}
+
 std::string temporaryBeside(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -34,7 +46,7 @@ bool syncFile(const std::string& path)
 }  // namespace
 
 PendingFile::PendingFile(const std::string& finalPath)
-    : target(finalPath), temporary(temporaryBeside(finalPath))
+    : target(absolute(finalPath)), temporary(temporaryBeside(target))
 {
 }
 

@@ -14,7 +14,8 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     // The name to write to: in the final file's folder, hidden, and unique
-    // to this process.
+    // to this process. Both names are absolute, taken from the working
+    // directory at construction.
     const std::string& temporaryPath() const { return temporary; }
     const std::string& finalPath() const { return target; }
 

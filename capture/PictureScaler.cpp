@@ -8,7 +8,13 @@ extern "C" {
 
 namespace {
 
-// Source index of each target index along one axis.
+int chromaSize(int size)
+{
+    return (size + 1) / 2;
+}
+
+}  // namespace
+
 std::vector<int> nearestIndices(int sourceSize, int size)
 {
     std::vector<int> indices(static_cast<size_t>(size));
@@ -16,8 +22,6 @@ std::vector<int> nearestIndices(int sourceSize, int size)
         indices[static_cast<size_t>(i)] = static_cast<int>(int64_t{i} * sourceSize / size);
     return indices;
 }
-
-}  // namespace
 
 uint32_t widenRgb565(uint16_t pixel)
 {
@@ -28,10 +32,9 @@ uint32_t widenRgb565(uint16_t pixel)
     return (r << 16) | (g << 8) | b;
 }
 
-void magnifyPlane(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, uint8_t* target,
-                  int width, int height, int stride)
+void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width,
+                  int height, int stride, const int* columns)
 {
-    const std::vector<int> columns = nearestIndices(sourceWidth, width);
     int previousRow = -1;
     uint8_t* previousLine = nullptr;
     for (int y = 0; y < height; ++y) {
@@ -42,7 +45,7 @@ void magnifyPlane(const uint8_t* source, int sourceWidth, int sourceHeight, int 
         } else {
             const uint8_t* from = source + static_cast<ptrdiff_t>(sourceRow) * sourceStride;
             for (int x = 0; x < width; ++x)
-                line[x] = from[columns[static_cast<size_t>(x)]];
+                line[x] = from[columns[x]];
         }
         previousRow = sourceRow;
         previousLine = line;
@@ -71,6 +74,8 @@ bool PictureScaler::open(int sourceWidth, int sourceHeight, int scale, AVPixelFo
         reason = "no conversion to the encoder's pixel format";
         return false;
     }
+    lumaColumns = nearestIndices(width, width * scale);
+    chromaColumns = nearestIndices(width, chromaSize(width * scale));
     toYuv = sws_getContext(width, height, AV_PIX_FMT_RGB565, width, height, AV_PIX_FMT_YUV444P,
                            SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     sourceYuv = av_frame_alloc();
@@ -118,9 +123,9 @@ void PictureScaler::scaleYuv(const FramePicture& picture, AVFrame* frame)
     const int sourceStride[1] = {picture.pitch * 2};
     sws_scale(toYuv, source, sourceStride, 0, height, sourceYuv->data, sourceYuv->linesize);
     for (int plane = 0; plane < 3; ++plane) {
-        const int planeWidth = plane == 0 ? frame->width : (frame->width + 1) / 2;
-        const int planeHeight = plane == 0 ? frame->height : (frame->height + 1) / 2;
-        magnifyPlane(sourceYuv->data[plane], width, height, sourceYuv->linesize[plane], frame->data[plane],
-                     planeWidth, planeHeight, frame->linesize[plane]);
+        const bool luma = plane == 0;
+        magnifyPlane(sourceYuv->data[plane], height, sourceYuv->linesize[plane], frame->data[plane],
+                     luma ? frame->width : chromaSize(frame->width), luma ? frame->height : chromaSize(frame->height),
+                     frame->linesize[plane], luma ? lumaColumns.data() : chromaColumns.data());
     }
 }

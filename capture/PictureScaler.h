@@ -41,6 +41,8 @@ private:
     std::vector<uint32_t> widened;   // 16-bit pixel -> 0x00RRGGBB
     SwsContext* toYuv = nullptr;
     AVFrame* sourceYuv = nullptr;    // the picture in YUV 4:4:4 at its own size
+    std::vector<int> lumaColumns;    // nearestIndices for the Y plane
+    std::vector<int> chromaColumns;  // and for the U and V planes
 
     void scaleRgb(const FramePicture& picture, AVFrame* frame);
     void scaleYuv(const FramePicture& picture, AVFrame* frame);
@@ -49,7 +51,11 @@ private:
 // 8-bit red, green and blue of a 16-bit 5-6-5 pixel, as 0x00RRGGBB.
 uint32_t widenRgb565(uint16_t pixel);
 
-// Nearest-neighbour magnification of one 8-bit plane to any size:
-// output column x reads source column x * sourceWidth / width.
-void magnifyPlane(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride, uint8_t* target,
-                  int width, int height, int stride);
+// Nearest neighbour along one axis: the source index of each of `size`
+// target indices, i * sourceSize / size.
+std::vector<int> nearestIndices(int sourceSize, int size);
+
+// Nearest-neighbour magnification of one 8-bit plane to any size; columns
+// is nearestIndices(sourceWidth, width), made once, not per frame.
+void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width,
+                  int height, int stride, const int* columns);

@@ -63,11 +63,12 @@ for args in "--bogus" "--scale 0" "--scale 9" "--windowed --fullscreen" "--start
     [ -s out.txt ] && fail "'$args' wrote to standard output"
 done
 [ -e memleaks.log ] && fail "a run that started nothing left memleaks.log"
-"$exe" --capture show.mkv >out.txt 2>err.txt; rc=$?
-[ $rc -eq 1 ] || fail "--capture exit $rc, expected 1"
-expect_in err.txt "capture is not available in this build"
+"$exe" --capture show.avi >out.txt 2>err.txt; rc=$?
+[ $rc -eq 2 ] || fail "--capture show.avi exit $rc, expected 2"
+expect_in err.txt "must end in .wav, .mp4 or .mkv"
+[ -e show.avi ] && fail "a refused capture left a file"
 cd - >/dev/null
-echo "ok: --help, --version, refused command lines (exit 2) and --capture (exit 1)"
+echo "ok: --help, --version, refused command lines and capture file names (exit 2)"
 
 # 2. No archive here nor beside the executable: the first picture is named
 #    once, on a line of its own, and the exit status is 1.

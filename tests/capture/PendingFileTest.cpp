@@ -25,10 +25,33 @@ void writeText(const std::string& path, const char* text)
 
 TEST(PendingFile, TheTemporaryNameIsHiddenBesideTheFinalOne)
 {
-    PendingFile inFolder("out/show.mp4");
-    EXPECT_EQ(inFolder.temporaryPath(), "out/.show.mp4.partial-" + std::to_string(getpid()));
-    PendingFile here("show.wav");
-    EXPECT_EQ(here.temporaryPath(), ".show.wav.partial-" + std::to_string(getpid()));
+    const std::string pid = std::to_string(getpid());
+    PendingFile inFolder("/out/show.mp4");
+    EXPECT_EQ(inFolder.temporaryPath(), "/out/.show.mp4.partial-" + pid);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    PendingFile relative("sub/show.wav");
+    EXPECT_EQ(relative.finalPath(), std::string(here) + "/sub/show.wav");
+    EXPECT_EQ(relative.temporaryPath(), std::string(here) + "/sub/.show.wav.partial-" + pid);
+}
+
+// Caught: a relative name renamed into the data folder the show moved to.
+TEST(PendingFile, NamesStayWhereTheyWereWhenTheFolderChanges)
+{
+    unlink("moved.wav");
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    {
+        PendingFile file("moved.wav");
+        ASSERT_EQ(chdir("/"), 0);
+        FILE* written = fopen(file.temporaryPath().c_str(), "wb");
+        ASSERT_NE(written, nullptr);
+        fclose(written);
+        const bool committed = file.commit();
+        ASSERT_EQ(chdir(here), 0);
+        ASSERT_TRUE(committed) << file.failure();
+    }
+    EXPECT_TRUE(exists("moved.wav"));
 }
 
 TEST(PendingFile, CommitRenamesIntoPlaceAndLeavesNothingElse)

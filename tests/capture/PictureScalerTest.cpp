@@ -27,7 +27,7 @@ TEST(PictureScaler, PlaneMagnificationRepeatsEachSampleInWholeBlocks)
     const uint8_t source[] = {1, 2, 3, 0xEE,   // the fourth byte is stride padding
                               4, 5, 6, 0xEE};
     std::vector<uint8_t> target(9 * 6, 0);
-    magnifyPlane(source, 3, 2, 4, target.data(), 9, 6, 9);
+    magnifyPlane(source, 2, 4, target.data(), 9, 6, 9, nearestIndices(3, 9).data());
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 9; ++x)
             EXPECT_EQ(target[y * 9 + x], source[(y / 3) * 4 + x / 3]) << x << "," << y;
