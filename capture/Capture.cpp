@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,10 @@
 namespace {
 
 constexpr int largestScale = 8;
-constexpr double longestSeconds = 6 * 60 * 60;   // keeps a WAV under its 4 GB limit
+constexpr double longestSeconds = 24 * 60 * 60;
+// A WAV file's sizes are 32 bits: 4 GB hold a little over 24,000 s of
+// 16-bit stereo at 44,100 Hz.
+constexpr double longestWavSeconds = 24000;
 
 void complain(const CaptureRequest& request, const std::string& what)
 {
@@ -38,7 +42,11 @@ bool checkRequest(const CaptureRequest& request, CaptureFormat& format)
         return false;
     }
     if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestSeconds)) {
-        complain(request, "--seconds must be more than 0 and at most 21600");
+        complain(request, "--seconds must be more than 0 and at most 86400");
+        return false;
+    }
+    if (format == CaptureFormat::Wav && request.seconds > longestWavSeconds) {
+        complain(request, "a WAV file holds at most 24000 seconds (4 GB)");
         return false;
     }
     if (request.scale < 1 || request.scale > largestScale) {
@@ -111,8 +119,9 @@ int captureShow(const CaptureRequest& request, FrameSink& sink)
         complain(request, "the display is not 16-bit");
         return captureFailed;
     }
+    // Any length asked for gets at least one frame.
     const int64_t frames = request.seconds >= 0
-                               ? std::llround(request.seconds * OfflineClock::framesPerSecond)
+                               ? std::max<int64_t>(1, std::llround(request.seconds * OfflineClock::framesPerSecond))
                                : show.framesToSongEnd(request.startOrder);
     const auto started = std::chrono::steady_clock::now();
     ProgressBar progress(stderr, frames, isatty(fileno(stderr)) == 1);

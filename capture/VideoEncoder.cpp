@@ -22,12 +22,14 @@ constexpr AVRational frameRate = {OfflineClock::framesPerSecond, 1};
 constexpr AVRational audioTimeBase = {1, captureSampleRate};
 
 // H.264 at constant quality: CRF 16 keeps the snow and the glyph edges. The
-// preset is x264's fastest: on two cores "veryfast" needs 2.2 s of CPU per
-// second of the plasma at 1280x960, "superfast" 1.4 s, this one 0.65 s, so
-// that only it keeps the capture well ahead of real time on a busy machine.
-// The price is a larger file.
+// preset is x264's fastest: "veryfast" needs 2.2 s of CPU per second of the
+// plasma at 1280x960, "superfast" 1.4 s, this one 0.65 s, so that only it
+// keeps the capture well ahead of real time on two busy cores. CABAC, which
+// the preset leaves out, is put back: a quarter smaller for a fifth more
+// time (measured over 15 s from the plasma's transition).
 constexpr const char* h264Quality = "16";
 constexpr const char* h264Preset = "ultrafast";
+constexpr const char* h264Extras = "cabac=1";
 constexpr int keyframeInterval = 2 * OfflineClock::framesPerSecond;
 constexpr int64_t aacBitRate = 256000;
 // FFV1 version 3 codes slices in parallel.
@@ -142,6 +144,7 @@ bool VideoEncoder::openVideo(const EncoderSettings& settings)
     if (settings.format == CaptureFormat::Mp4) {
         av_opt_set(context->priv_data, "preset", h264Preset, 0);
         av_opt_set(context->priv_data, "crf", h264Quality, 0);
+        av_opt_set(context->priv_data, "x264-params", h264Extras, 0);
         context->colorspace = AVCOL_SPC_SMPTE170M;   // what the RGB to YUV conversion uses
         context->color_primaries = AVCOL_PRI_SMPTE170M;
         context->color_trc = AVCOL_TRC_SMPTE170M;

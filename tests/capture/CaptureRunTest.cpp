@@ -214,6 +214,17 @@ TEST_F(CaptureRun, ThirtySecondsOfWavAreThePlayersMixSampleForSample)
     EXPECT_EQ(firstDifference(captured, mixed, captured.size()), -1);
 }
 
+// Caught: a length under half a frame rounded to no frame at all.
+TEST_F(CaptureRun, ALengthShorterThanAFrameStillGetsOne)
+{
+    CaptureRequest request;
+    request.path = "blink.wav";
+    request.seconds = 0.001;
+    request.progress = false;
+    ASSERT_EQ(captureInChild(request), captureSucceeded);
+    EXPECT_EQ(wavSamples("blink.wav").size(), size_t{samplesPerFrame} * 2);
+}
+
 // ---- video --------------------------------------------------------------
 
 TEST_F(CaptureRun, TwoMp4CapturesDecodeToTheSameFramesInTheAgreedFormat)
@@ -336,6 +347,8 @@ TEST_F(CaptureRun, BadRequestsGiveTheirMessagesAndLeaveNoFile)
         {"unknown extension", request("show.avi"), captureBadRequest, "the file name must end in .wav, .mp4 or .mkv"},
         {"no extension", request("show"), captureBadRequest, "must end in"},
         {"no time", request("show.wav", 0), captureBadRequest, "--seconds"},
+        {"more than a day", request("show.mp4", 86401), captureBadRequest, "--seconds"},
+        {"WAV past 4 GB", request("show.wav", 24001), captureBadRequest, "4 GB"},
         {"zero scale", request("show.mp4", 1, 0), captureBadRequest, "--scale"},
         {"huge scale", request("show.mp4", 1, 9), captureBadRequest, "--scale"},
         {"order past the song", request("show.wav", 1, 2, 999), captureBadRequest, "--start"},
