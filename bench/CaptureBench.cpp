@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 
 #include "tests/capture/CaptureChild.h"
 
@@ -17,45 +16,58 @@ namespace {
 
 constexpr double wholeShowSeconds = -1.0;
 
+double fileBytes(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return 0.0;
+    fseek(file, 0, SEEK_END);
+    const double bytes = double(ftell(file));
+    fclose(file);
+    return bytes;
+}
+
+// The whole show's length, read once from a WAV capture of it (untimed).
+double wholeShowLength()
+{
+    static double seconds = 0.0;
+    if (seconds == 0.0) {
+        CaptureRequest request;
+        request.path = "length.wav";
+        request.progress = false;
+        if (captureInChild(request, "/dev/null") == captureSucceeded)
+            seconds = (fileBytes("length.wav") - 44) / (44100.0 * 4);
+        unlink("length.wav");
+    }
+    return seconds;
+}
+
 // Arguments: the file to write and the show seconds to capture (-1: the
-// whole show, whose length the benchmark reads from the WAV it made).
+// whole show).
 void capture(benchmark::State& state, const char* path, double seconds)
 {
-    static double showSeconds = 0.0;   // of the whole show, from the first WAV
+    const double show = seconds < 0 ? wholeShowLength() : seconds;
     for (auto _ : state) {
         CaptureRequest request;
         request.path = path;
         request.seconds = seconds;
         request.progress = false;
         const auto start = std::chrono::steady_clock::now();
-        const int status = captureInChild(request);
+        const int status = captureInChild(request, "/dev/null");   // the show's own diagnostics are not the figure
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (status != captureSucceeded) {
             state.SkipWithError("capture failed");
             return;
         }
         state.SetIterationTime(wall);
-        if (seconds < 0 && showSeconds == 0.0 && std::string(path).find(".wav") != std::string::npos) {
-            FILE* file = fopen(path, "rb");
-            fseek(file, 0, SEEK_END);
-            showSeconds = double(ftell(file) - 44) / (44100.0 * 4);
-            fclose(file);
-        }
-        const double show = seconds < 0 ? showSeconds : seconds;
         state.counters["x_realtime"] = show / wall;
         state.counters["show_s"] = show;
-        FILE* file = fopen(path, "rb");
-        if (file) {
-            fseek(file, 0, SEEK_END);
-            state.counters["MB"] = double(ftell(file)) / 1e6;
-            fclose(file);
-        }
+        state.counters["MB"] = fileBytes(path) / 1e6;
     }
 }
 
 }  // namespace
 
-// The WAV first: it measures the whole show's length for the others.
 BENCHMARK_CAPTURE(capture, wav_whole_show, "bench.wav", wholeShowSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(capture, mp4_whole_show, "bench.mp4", wholeShowSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(capture, mkv_30s, "bench.mkv", 30.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
