@@ -104,7 +104,7 @@ std::string freshFolder(const std::string& name)
 // The song mixed by libmikmod's no-sound driver with the demo's settings
 // (44,100 Hz, 16-bit stereo, software mixing, volumes, 4 effect voices,
 // player volume 60, wrapping at the end), in device buffers of 4096 frames
-// as the audio callback is asked for them: six minutes, more than the whole
+// as the audio callback is asked for them: ten minutes, more than the whole
 // show. In a child process, written to a file: the module library can be
 // registered once per process, and the captures' children must find it
 // unregistered.
@@ -138,7 +138,7 @@ int writeDirectMix(const char* path)
     Player_SetVolume(60);
 
     const size_t deviceFrames = 4096;
-    std::vector<int16_t> samples(6 * 60 * 44100 / deviceFrames * deviceFrames * 2);
+    std::vector<int16_t> samples(10 * 60 * 44100 / deviceFrames * deviceFrames * 2);
     for (size_t at = 0; at < samples.size(); at += deviceFrames * 2)
         VC_WriteBytes(reinterpret_cast<SBYTE*>(samples.data() + at), deviceFrames * bytesPerSampleFrame);
     Player_Stop();
@@ -193,8 +193,10 @@ TEST_F(CaptureRun, TheWholeShowsAudioIsThePlayersMixSampleForSample)
     const std::vector<int16_t> captured = wavSamples("whole.wav");
     const size_t frames = captured.size() / 2;
     ASSERT_EQ(frames % samplesPerFrame, 0u);
-    EXPECT_GT(frames, 44100u * 4 * 60);
-    EXPECT_LT(frames, 44100u * 5 * 60);
+    // Minutes of song, not a fragment nor a runaway (the golden checksums
+    // hold its exact length).
+    EXPECT_GT(frames, 44100u * 60);
+    EXPECT_LT(frames, 44100u * 10 * 60);
 
     const std::vector<int16_t>& mixed = directMix();
     ASSERT_LE(captured.size(), mixed.size());
