@@ -108,21 +108,19 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 }  // namespace
 
-int captureShow(const CaptureRequest& request, FrameSink& sink)
+namespace {
+
+// The length asked for, at least one frame; by default the rest of the song
+// and one pass of its closing loop.
+int64_t framesWanted(const CaptureRequest& request, OfflineShow& show)
 {
-    OfflineShow show(sink.wantsPictures());
-    if (request.startOrder >= show.orderCount()) {
-        complain(request, "--start must be an order of the song, below " + std::to_string(show.orderCount()));
-        return captureBadRequest;
-    }
-    if (sink.wantsPictures() && !isRgb565(SCREEN.surface)) {
-        complain(request, "the display is not 16-bit");
-        return captureFailed;
-    }
-    // Any length asked for gets at least one frame.
-    const int64_t frames = request.seconds >= 0
-                               ? std::max<int64_t>(1, std::llround(request.seconds * OfflineClock::framesPerSecond))
-                               : show.framesToSongEnd(request.startOrder);
+    if (request.seconds >= 0)
+        return std::max<int64_t>(1, std::llround(request.seconds * OfflineClock::framesPerSecond));
+    return show.framesToSongEnd(request.startOrder);
+}
+
+int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink, int64_t frames)
+{
     const auto started = std::chrono::steady_clock::now();
     ProgressBar progress(stderr, frames, isatty(fileno(stderr)) == 1);
     show.start(request.startOrder);
@@ -151,6 +149,22 @@ int captureShow(const CaptureRequest& request, FrameSink& sink)
     if (request.progress)
         progress.finish(frames, secondsSince(started));
     return captureSucceeded;
+}
+
+}  // namespace
+
+int captureShow(const CaptureRequest& request, FrameSink& sink)
+{
+    OfflineShow show(sink.wantsPictures());
+    if (request.startOrder >= show.orderCount()) {
+        complain(request, "--start must be an order of the song, below " + std::to_string(show.orderCount()));
+        return captureBadRequest;
+    }
+    if (sink.wantsPictures() && !isRgb565(SCREEN.surface)) {
+        complain(request, "the display is not 16-bit");
+        return captureFailed;
+    }
+    return runFrames(request, show, sink, framesWanted(request, show));
 }
 
 int runCapture(const CaptureRequest& request)

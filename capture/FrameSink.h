@@ -12,7 +12,7 @@ struct FramePicture {
 };
 
 // Where an offline run hands each frame of the show: a file writer, an
-// encoder, a checksum. Calls come in show order from one thread.
+// encoder, a checksum. Calls come one at a time, in show order.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
