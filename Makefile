@@ -15,13 +15,19 @@ TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  ffmpeg
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
+# What the install and package tests add: lintian, the menu-entry and
+# manual-page checkers, dpkg-shlibdeps (for the package's Depends) and file.
+PACKAGE_CHECK_TOOLS := lintian desktop-file-utils man-db groff-base dpkg-dev file
+PACKAGES += $(PACKAGE_CHECK_TOOLS)
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps run-deps configure build run test bench sanitize fuzz check clean
+.PHONY: deps run-deps package-deps configure build run test bench sanitize fuzz check clean install package
 
 deps: PACKAGES_WANTED = $(PACKAGES)
 run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
-deps run-deps:
+package-deps: PACKAGES_WANTED = $(RUN_PACKAGES) dpkg-dev
+deps run-deps package-deps:
 	@missing=""; \
 	for p in $(PACKAGES_WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
@@ -92,6 +98,21 @@ check: configure
 	  valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
 	    --soname-synonyms=somalloc=nouserintercepts --suppressions=$(CURDIR)/tests/valgrind.supp \
 	    ../../PresentationTour
+
+# `make install` puts the demo under PREFIX (default /usr/local), or stages
+# it under DESTDIR; `make package` builds build/yulemark_VERSION_amd64.deb,
+# installed under /usr. Both build only what they install.
+PREFIX ?= /usr/local
+INSTALLED_TARGETS := yulemark datapak dist_files
+install: run-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip
+
+package: package-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,12 +1,11 @@
 #include <cstdio>
 #include <ctime>
 #include "memtrack/AddressText.h"
+#include "memtrack/LeakReportFile.h"
 #include "memtrack/MemoryTracker.h"
 #include "memtrack/TrackerText.h"
 
 namespace memtrack {
-
-constexpr const char* leakReportName = "memleaks.log";
 
 static void writeFraming(FILE* file) {
     const char* dashes = " ------------------------------------------------------------------------------------------------------------- \r\n";
@@ -40,7 +39,7 @@ static void writeLeakTable(FILE* file) {
 }
 
 void writeLeakReport() {
-    FILE* file = std::fopen(leakReportName, "w+b");
+    FILE* file = openLeakReport();
     if (!file) return;
     writeFraming(file);
     if (unitCount) {

@@ -78,10 +78,12 @@ void logUnit(const AllocationUnit* unit, const char* prefix);
 // Bytes of the caller's area still holding unusedPattern, by whole words.
 uint32_t countUnusedBytes(const AllocationUnit* unit);
 
-// Rewrites "memleaks.log" with the date and every unit still tracked.
+// Rewrites "memleaks.log" with the date and every unit still tracked, in the
+// folder LeakReportFile.h chooses.
 void writeLeakReport();
 
-// Removes the old "memory.log" and arranges for trackerExit at process exit.
+// Remembers the start folder for the leak report, removes the old
+// "memory.log" and arranges for trackerExit at process exit.
 void trackerStart();
 // Marks the process as exiting and writes the leak report.
 void trackerExit();
