@@ -72,4 +72,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps names libSDL-1.2.so.0 by its classic package,
+# libsdl1.2debian, and on a machine without it apt would install that rather
+# than sdl12-compat, which the demo is built and tested against (its scaling
+# and window settings among them). The compat package provides the classic
+# name, so asking for it by name as well settles the choice.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim")
 include(CPack)
