@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "app/InstalledData.h"
 #include "media/Log.h"
 
 namespace {
@@ -38,10 +39,18 @@ std::string executableFolder()
 
 std::vector<std::string> dataPakFolders()
 {
+    return dataPakFolders(executableFolder());
+}
+
+std::vector<std::string> dataPakFolders(const std::string& beside)
+{
     std::vector<std::string> folders{""};
-    const std::string beside = executableFolder();
-    if (!beside.empty())
-        folders.push_back(beside);
+    if (beside.empty()) {
+        folders.push_back(YULEMARK_INSTALLED_DATA_DIR);
+        return folders;
+    }
+    folders.push_back(beside);
+    folders.push_back(beside + "/" + YULEMARK_DATA_FROM_BIN);
     return folders;
 }
 

@@ -5,9 +5,16 @@
 // Where the show looks for data.pak. The asset paths ("zip:data.pak,...")
 // are relative, so the show runs in the folder that holds the archive.
 
-// The folders to search, in order: the working directory (""), then the
-// folder of the executable. More may be appended (an installed share folder).
+// The folders to search, in order: the working directory (""), the folder of
+// the executable, then the data folder of the installation the executable
+// belongs to: share/yulemark reached from its bin folder, so that a staged or
+// moved installation finds its own data and a copy of the build never takes
+// another installation's. Where the executable's folder is unknown (no
+// /proc), the data folder of the configured install prefix stands in.
 std::vector<std::string> dataPakFolders();
+
+// The same for an executable in the folder `beside` ("": unknown).
+std::vector<std::string> dataPakFolders(const std::string& beside);
 
 // The folder of the running executable (from /proc/self/exe), or "" when it
 // cannot be read.

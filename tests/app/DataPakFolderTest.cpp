@@ -5,11 +5,13 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/DataPakFolder.h"
+#include "app/InstalledData.h"
 
 namespace {
 
@@ -103,10 +105,10 @@ TEST_F(DataPakSearch, StaysWhenTheArchiveIsHereOrNowhere)
     }
 }
 
-TEST(DataPakFolders, WorkingDirectoryFirstThenTheExecutablesFolder)
+TEST(DataPakFolders, WorkingDirectoryFirstThenTheExecutablesFolderThenItsInstallation)
 {
     const std::vector<std::string> folders = dataPakFolders();
-    ASSERT_EQ(folders.size(), 2u);
+    ASSERT_EQ(folders.size(), 3u);
     EXPECT_EQ(folders[0], "");
     char exe[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -114,6 +116,24 @@ TEST(DataPakFolders, WorkingDirectoryFirstThenTheExecutablesFolder)
     const std::string path(exe, static_cast<size_t>(length));
     EXPECT_EQ(folders[1], path.substr(0, path.rfind('/')));
     EXPECT_EQ(executableFolder(), folders[1]);
+    EXPECT_EQ(folders[2], folders[1] + "/" + YULEMARK_DATA_FROM_BIN);
+}
+
+// A staged installation (DESTDIR) takes its own data, not the configured
+// prefix's; without the executable's folder the configured one is all there is.
+TEST_F(DataPakSearch, InstallationDataIsReachedFromTheExecutablesFolder)
+{
+    const std::string stage = start + "/stage";
+    const std::string bin = stage + "/bin";
+    const std::string data = bin + "/" + YULEMARK_DATA_FROM_BIN;
+    ASSERT_EQ(std::system(("rm -rf '" + stage + "' && mkdir -p '" + bin + "' '" + data + "'").c_str()), 0);
+    makeFolder(data, true);
+    const std::vector<std::string> folders = dataPakFolders(bin);
+    const std::string* found = findDataPakFolder(folders);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, data);
+
+    EXPECT_EQ(dataPakFolders(""), (std::vector<std::string>{"", YULEMARK_INSTALLED_DATA_DIR}));
 }
 
 }  // namespace

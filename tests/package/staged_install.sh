@@ -10,7 +10,7 @@ version=$3
 scratch=$(pwd)
 stage=$scratch/stage
 root=$stage$prefix
-rm -rf "$stage" "$scratch/elsewhere" "$scratch/state"
+rm -rf "$stage" "$scratch/elsewhere" "$scratch/state" "$scratch/run"
 mkdir -p "$scratch/elsewhere"
 
 fail() {
@@ -69,3 +69,42 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES "EXIT STATUS"; do
     grep -q "^$section" man.txt || fail "manual page lacks its $section section"
 done
 echo "ok: manual page renders cleanly, version $version"
+
+# 5. The staged demo, started from an unrelated folder, answers by name and
+#    version, and its usage names the options the manual page describes
+#    (ManualPageTest checks the page against the same table).
+exe=$root/bin/yulemark
+cd "$scratch/elsewhere" || fail "no folder elsewhere"
+"$exe" --version >version.txt 2>&1 || fail "--version failed: $(cat version.txt)"
+[ "$(cat version.txt)" = "yulemark $version" ] || fail "--version says: $(cat version.txt)"
+"$exe" --help >help.txt 2>&1 || fail "--help failed: $(cat help.txt)"
+for option in $(grep -o -- '--[a-z][a-z-]*' help.txt | sort -u); do
+    zcat "$page" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "$option is not in the manual page"
+done
+[ -z "$(ls -A "$scratch/elsewhere" | grep -v -x -e version.txt -e help.txt)" ] || fail "--help left files behind"
+echo "ok: staged demo answers --version ($version) and --help from another folder"
+
+# 6. Started from a folder it cannot write in (as from / or an installed
+#    folder), the staged demo finds the staged data.pak through its own
+#    installation, runs headless until SIGTERM, and leaves its leak report in
+#    the user's state folder, nothing in the installed folders.
+cd /proc || fail "no /proc"
+mkdir -p "$scratch/run"
+(XDG_STATE_HOME=$scratch/state exec "$exe" --mute >"$scratch/run/stdout.txt" 2>"$scratch/run/stderr.txt") &
+pid=$!
+sleep 8
+kill -0 $pid 2>/dev/null || { wait $pid; fail "staged demo ended by itself (exit $?): $(tail -3 "$scratch/run/stderr.txt")"; }
+kill -TERM $pid
+i=0
+while kill -0 $pid 2>/dev/null && [ $i -lt 120 ]; do sleep 0.5; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "SIGTERM did not end the staged demo within 60 s"; fi
+wait $pid
+rc=$?
+cd "$scratch" || fail "no scratch folder"
+[ $rc -eq 0 ] || fail "exit code $rc: $(tail -3 run/stderr.txt)"
+grep -q "Cannot\|Error" run/stderr.txt && fail "staged run reported: $(grep "Cannot\|Error" run/stderr.txt)"
+grep -q "Killing Surface 'zip:data.pak,data/fond01.tga'" run/stderr.txt || fail "pictures were not loaded: $(tail -3 run/stderr.txt)"
+grep -q "No memory leaks" state/yulemark/memleaks.log 2>/dev/null || fail "no leak report in \$XDG_STATE_HOME/yulemark"
+(cd "$stage" && find . ! -type d | LC_ALL=C sort | sed "s|^\./${prefix#/}/||") >after-run.txt
+diff -u expected.txt after-run.txt || fail "the run wrote into the installed folders"
+echo "ok: staged demo found its data from /proc, ended on SIGTERM, report in \$XDG_STATE_HOME/yulemark"
