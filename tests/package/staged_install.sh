@@ -96,8 +96,9 @@ sleep 8
 kill -0 $pid 2>/dev/null || { wait $pid; fail "staged demo ended by itself (exit $?): $(tail -3 "$scratch/run/stderr.txt")"; }
 kill -TERM $pid
 i=0
-while kill -0 $pid 2>/dev/null && [ $i -lt 120 ]; do sleep 0.5; i=$((i + 1)); done
-if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "SIGTERM did not end the staged demo within 60 s"; fi
+# The show ends once loading is done, which a sanitizer build takes long for.
+while kill -0 $pid 2>/dev/null && [ $i -lt 240 ]; do sleep 0.5; i=$((i + 1)); done
+if kill -0 $pid 2>/dev/null; then kill -KILL $pid; fail "SIGTERM did not end the staged demo within 120 s"; fi
 wait $pid
 rc=$?
 cd "$scratch" || fail "no scratch folder"
