@@ -30,7 +30,7 @@ field() {
 [ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 depends=$(field Depends)
 [ -n "$depends" ] || fail "empty Depends"
-for library in libsdl1.2debian libsdl1.2-compat-shim libmikmod libminizip libc6; do
+for library in libsdl1.2debian libsdl1.2-compat-shim libmikmod libminizip libavcodec libavformat libc6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 echo "ok: Depends: $depends"

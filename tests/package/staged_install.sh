@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a DESTDIR staging folder and checks what a user
 # would get: the exact file list, the icons, the menu entry, the manual page,
-# and the staged demo run from an unrelated folder.
+# and the staged demo run from unrelated folders: a headless show and a
+# short capture.
 #   staged_install.sh BUILD_DIR PREFIX VERSION
 set -u
 build=$1
@@ -109,3 +110,19 @@ grep -q "No memory leaks" state/yulemark/memleaks.log 2>/dev/null || fail "no le
 (cd "$stage" && find . ! -type d | LC_ALL=C sort | sed "s|^\./${prefix#/}/||") >after-run.txt
 diff -u expected.txt after-run.txt || fail "the run wrote into the installed folders"
 echo "ok: staged demo found its data from /proc, ended on SIGTERM, report in \$XDG_STATE_HOME/yulemark"
+
+# 7. A short capture from the unrelated folder: the staged data is found, the
+#    file lands where the command was given, nothing in the installed folders.
+cd "$scratch/elsewhere" || fail "no folder elsewhere"
+"$exe" --capture x.wav --seconds 2 >capture-out.txt 2>capture-err.txt || fail "capture failed: $(tail -3 capture-err.txt)"
+kind=$(file -b x.wav)
+case $kind in
+    "RIFF (little-endian) data, WAVE audio"*"stereo 44100 Hz"*) ;;
+    *) fail "x.wav is $kind" ;;
+esac
+# 2 s at 44,100 stereo 16-bit frames a second, after the 44-byte header.
+[ "$(stat -c %s x.wav)" -ge 352844 ] || fail "x.wav holds less than 2 s: $(stat -c %s x.wav) bytes"
+cd "$scratch" || fail "no scratch folder"
+(cd "$stage" && find . ! -type d | LC_ALL=C sort | sed "s|^\./${prefix#/}/||") >after-capture.txt
+diff -u expected.txt after-capture.txt || fail "the capture wrote into the installed folders"
+echo "ok: staged demo captured 2 s to x.wav from another folder"
