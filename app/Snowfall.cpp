@@ -107,6 +107,90 @@ private:
     const SDL_Surface* from;
 };
 
+// Bytes of one pixel in the display's depth, as the plots choose their
+// kernels; 0 where the plots have no kernels (no display, another depth).
+int displayBytesPerPixel()
+{
+    const SDL_Surface* display = SCREEN.surface;
+    if (display == nullptr || display->format == nullptr) {
+        return 0;
+    }
+    switch (display->format->BitsPerPixel) {
+    case 8: return 1;
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+// White blocks for one layer under one lock of the target. White is every
+// byte 0xFF in every depth, so a block is filled byte for byte and gives the
+// points plotPixel and plotPixel2x2 give, cut as they cut (coordinates
+// compared as unsigned, rows no wider than the pitch).
+template <int bytesPerPixel>
+class WhitePlotter {
+public:
+    explicit WhitePlotter(SDL_Surface* target) : lock(target), surface(target) {}
+
+    bool usable() const { return lock && surface->pixels != nullptr; }
+
+    void plot(int x, int y, int size) const
+    {
+        const uint32_t column = uint32_t(x);
+        const uint32_t row = uint32_t(y);
+        const uint32_t columnsInPitch = surface->pitch / bytesPerPixel;
+        if (column >= uint32_t(surface->w) || row >= uint32_t(surface->h) || column >= columnsInPitch) {
+            return;
+        }
+        const bool twoColumns = size == 2 && surface->w - column >= 2 && columnsInPitch - column >= 2;
+        const uint32_t rows = std::min<uint32_t>(uint32_t(size), surface->h - row);
+        uint8_t* line = static_cast<uint8_t*>(surface->pixels) + size_t(row) * surface->pitch +
+                        size_t(column) * bytesPerPixel;
+        for (uint32_t r = 0; r < rows; ++r, line += surface->pitch) {
+            if (twoColumns) {
+                std::memset(line, 0xFF, 2 * bytesPerPixel);
+            } else {
+                std::memset(line, 0xFF, bytesPerPixel);
+            }
+        }
+    }
+
+private:
+    const PixelLock lock;
+    SDL_Surface* surface;
+};
+
+// Plots every flake's block of the layer (`column` chooses it, size 1 or 2)
+// under one lock, then calls `afterPlot` on the flake. Without kernels for
+// the display's depth each block goes through `plotOne`, which reports it.
+template <class Column, class PlotOne, class AfterPlot>
+void plotLayer(Surface& target, int size, Column column, PlotOne plotOne, AfterPlot afterPlot)
+{
+    const auto eachFlake = [&](const auto& plotter) {
+        const bool usable = plotter.usable();
+        for (Flake& flake : flakes) {
+            if (usable) {
+                plotter.plot(column(flake), flakeRow(flake), size);
+            }
+            afterPlot(flake);
+        }
+    };
+    switch (displayBytesPerPixel()) {
+    case 1: eachFlake(WhitePlotter<1>(target.surface)); return;
+    case 2: eachFlake(WhitePlotter<2>(target.surface)); return;
+    case 3: eachFlake(WhitePlotter<3>(target.surface)); return;
+    case 4: eachFlake(WhitePlotter<4>(target.surface)); return;
+    default:
+        for (Flake& flake : flakes) {
+            plotOne(target, column(flake), flakeRow(flake), white);
+            afterPlot(flake);
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 void setUpFlakes()
@@ -136,10 +220,7 @@ void advanceFlakes()
 
 void drawSmallFlakes(Surface& target)
 {
-    for (Flake& flake : flakes) {
-        plotPixel(target, smallColumn(flake), flakeRow(flake), white);
-        respawnFlake(flake);
-    }
+    plotLayer(target, 1, smallColumn, plotPixel, respawnFlake);
 }
 
 void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
@@ -156,9 +237,7 @@ void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
 
 void drawLargeFlakes(Surface& target)
 {
-    for (const Flake& flake : flakes) {
-        plotPixel2x2(target, largeColumn(flake), flakeRow(flake), white);
-    }
+    plotLayer(target, 2, largeColumn, plotPixel2x2, [](const Flake&) {});
 }
 
 void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)
