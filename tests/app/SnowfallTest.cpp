@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "TestDisplay.h"
 #include "app/Snowfall.h"
+#include "media/PixelDispatch.h"
+#include "media/Surface.h"
 
 namespace {
 
@@ -125,6 +128,69 @@ TEST_F(Snowfall, OnlyTheSmallLayerRespawnsFlakesBelowTheBottom)
     drawSmallFlakes(SCREEN);
     EXPECT_LE(flakes[0].y, 0.0);
     EXPECT_EQ(countLitPixels(0, 0, 640, 480), 0);
+}
+
+// A layer drawn under one lock must give exactly the points the per-flake
+// plots give, in every depth the plots know: guards the direct fill against
+// blocks not cut at the right or bottom edge (the pitch is padded past the
+// width) and against a wrong pixel size.
+TEST_F(Snowfall, LayersPlotTheSamePointsAsPerFlakePlotsInEveryDepth)
+{
+    struct Depth { int bits; uint32_t red, green, blue; };
+    const Depth depths[] = {{8, 0, 0, 0},
+                            {16, 0x7C00, 0x03E0, 0x001F},
+                            {16, 0xF800, 0x07E0, 0x001F},
+                            {24, 0xFF0000, 0xFF00, 0xFF},
+                            {32, 0xFF0000, 0xFF00, 0xFF}};
+    const double columns[] = {-11.0, 0.0, 1.0, 9.0, 318.5, 630.0, 631.0, 639.0, 640.0, 649.0};
+    const double rows[] = {-1.5, -0.5, 0.0, 0.7, 240.0, 478.0, 478.9, 479.0, 479.9, 480.0};
+    SDL_Surface* const display = SCREEN.surface;
+    for (const Depth& depth : depths) {
+        SCOPED_TRACE(::testing::Message() << depth.bits << " bits, red mask " << depth.red);
+        // Same format for the stand-in display and both targets; the pitch
+        // is padded past the width, which the plots must not fill.
+        const int width = 640;
+        const int height = 480;
+        SDL_Surface* stand = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth.bits, depth.red,
+                                                  depth.green, depth.blue, 0);
+        ASSERT_NE(stand, nullptr);
+        SCREEN.surface = stand;
+        const int bytes = stand->format->BytesPerPixel;
+        std::vector<uint8_t> layerPixels(size_t(height) * (width * bytes + 8), 0x11);
+        std::vector<uint8_t> plotPixels(layerPixels);
+        Surface layerTarget(SDL_CreateRGBSurfaceFrom(layerPixels.data(), width, height, depth.bits, width * bytes + 8,
+                                                     depth.red, depth.green, depth.blue, 0));
+        Surface plotTarget(SDL_CreateRGBSurfaceFrom(plotPixels.data(), width, height, depth.bits, width * bytes + 8,
+                                                    depth.red, depth.green, depth.blue, 0));
+        ASSERT_NE(layerTarget.surface, nullptr);
+        ASSERT_NE(plotTarget.surface, nullptr);
+        int i = 0;
+        for (double x : columns) {
+            for (double y : rows) {
+                flakes[i++] = Flake{x, y, 30.0 + i % 40};
+            }
+        }
+        // No sway at 0, so the blocks meet the edges exactly; then a swaying one.
+        for (double elapsed : {0.0, 1234.5}) {
+            SCREEN.elapsed = elapsed;
+            drawSmallFlakes(layerTarget);
+            drawLargeFlakes(layerTarget);
+            for (int k = 0; k < i; ++k) {
+                const double sway = std::sin(SCREEN.elapsed * flakes[k].speed * 0.00004) * 10.0;
+                plotPixel(plotTarget, int(sway + flakes[k].x), int(flakes[k].y), 0xFFFFFFFFu);
+            }
+            for (int k = 0; k < i; ++k) {
+                const double sway = std::sin(SCREEN.elapsed * flakes[k].speed * 0.00004) * 10.0;
+                plotPixel2x2(plotTarget, int(sway + (640.0 - flakes[k].x)), int(flakes[k].y), 0xFFFFFFFFu);
+            }
+        }
+        EXPECT_NE(plotPixels, std::vector<uint8_t>(plotPixels.size(), 0x11));
+        EXPECT_EQ(layerPixels, plotPixels);
+        SDL_FreeSurface(layerTarget.surface);   // borrowed: the wrappers never free them
+        SDL_FreeSurface(plotTarget.surface);
+        SDL_FreeSurface(stand);
+    }
+    SCREEN.surface = display;
 }
 
 }  // namespace
