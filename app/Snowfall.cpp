@@ -220,7 +220,8 @@ void advanceFlakes()
 
 void drawSmallFlakes(Surface& target)
 {
-    plotLayer(target, 1, smallColumn, plotPixel, respawnFlake);
+    plotLayer(target, 1, [](const Flake& flake) { return smallColumn(flake); }, plotPixel,
+              [](Flake& flake) { respawnFlake(flake); });
 }
 
 void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
@@ -237,7 +238,7 @@ void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
 
 void drawLargeFlakes(Surface& target)
 {
-    plotLayer(target, 2, largeColumn, plotPixel2x2, [](const Flake&) {});
+    plotLayer(target, 2, [](const Flake& flake) { return largeColumn(flake); }, plotPixel2x2, [](const Flake&) {});
 }
 
 void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)

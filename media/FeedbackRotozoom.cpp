@@ -9,7 +9,7 @@
 #include "media/RotozoomFrame.h"
 #include "media/Surface.h"
 
-// The AVX2 row takes indices out as 64-bit words: x86-64 only.
+// The AVX2 row uses x86-64 intrinsics only.
 #if KERNELS_HAVE_AVX2_COPIES && defined(__x86_64__)
 #define ROTOZOOM_AVX2_ROW 1
 #include <immintrin.h>
@@ -91,14 +91,11 @@ using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint3
                           const uint32_t*);
 
 #if ROTOZOOM_AVX2_ROW
-// Two samples whose indices share one 64-bit word, the first in its low half.
-inline __attribute__((always_inline)) void copyTwo(uint16_t* out, const uint16_t* source, uint64_t indices) {
-    out[0] = source[uint32_t(indices)];
-    out[1] = source[indices >> 32];
-}
-
-// The same row on AVX2 machines: eight indices at once, taken out two at a
-// time as 64-bit words, which costs fewer instructions than one at a time.
+// The same row on AVX2 machines, through the gather: eight samples fetched at
+// once as 32-bit words whose low halves are the pixels, packed to eight words
+// and stored at once. The word at the last index would reach two bytes past
+// the buffer, so that lane is left out of the gather and given the last
+// pixel instead.
 KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU,
                               uint32_t stepV, const uint32_t* shake) {
     constexpr int GROUP = 8;
@@ -108,6 +105,9 @@ KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u,
     const __m256i groupStepU = _mm256_set1_epi32(int(GROUP * stepU));
     const __m256i groupStepV = _mm256_set1_epi32(int(GROUP * stepV));
     const __m256i torus = _mm256_set1_epi32(int(TORUS_MASK));
+    const __m256i lastPixel = _mm256_set1_epi32(source[TORUS_MASK]);
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+    const int* words = reinterpret_cast<const int*>(source);
     for (int i = 0; i < SIDE; i += GROUP) {
         const __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shake + i));
         const __m256i columns = _mm256_srai_epi32(us, 16);
@@ -116,12 +116,11 @@ KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u,
             _mm256_and_si256(_mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(rows, 9), columns), offsets), torus);
         us = _mm256_add_epi32(us, groupStepU);
         vs = _mm256_add_epi32(vs, groupStepV);
-        const __m128i first = _mm256_castsi256_si128(index);
-        const __m128i second = _mm256_extracti128_si256(index, 1);
-        copyTwo(out + i, source, uint64_t(_mm_cvtsi128_si64(first)));
-        copyTwo(out + i + 2, source, uint64_t(_mm_extract_epi64(first, 1)));
-        copyTwo(out + i + 4, source, uint64_t(_mm_cvtsi128_si64(second)));
-        copyTwo(out + i + 6, source, uint64_t(_mm_extract_epi64(second, 1)));
+        const __m256i inside = _mm256_xor_si256(_mm256_cmpeq_epi32(index, torus), _mm256_set1_epi32(-1));
+        const __m256i samples =
+            _mm256_and_si256(_mm256_mask_i32gather_epi32(lastPixel, words, index, inside, 2), lowHalves);
+        const __m128i pixels = _mm_packus_epi32(_mm256_castsi256_si128(samples), _mm256_extracti128_si256(samples, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
     }
 }
 

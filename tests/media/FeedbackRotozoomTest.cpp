@@ -87,6 +87,9 @@ TEST(FeedbackRotozoom, SamplesTheListedSourcePositions) {
         {1.0, 0, 0, 0, 511, {0, 2}},          // column 512 runs on into the next row
         {0.98, 2, -1, -1, 0, {18, 505}},      // row -7 wraps to the bottom
         {1.0, 0, -8.2458079f, 16.362327f, 0, {505, 16}},   // column -7 of row 17
+        // Column -1 of row 0: the buffer's last pixel, which the gathering row
+        // must fetch without reading past the buffer's end.
+        {1.0, 0, -2.2458079f, -0.6376729f, 0, {511, 511}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << " angle " << c.angle << " pixel " << c.i);
