@@ -132,23 +132,31 @@ int displayBytesPerPixel()
 template <int bytesPerPixel>
 class WhitePlotter {
 public:
-    explicit WhitePlotter(SDL_Surface* target) : lock(target), surface(target) {}
+    // The surface's shape is read once: it cannot change while locked, and
+    // the byte stores would otherwise make the compiler read it again.
+    explicit WhitePlotter(SDL_Surface* target)
+        : lock(target),
+          pixels(lock ? static_cast<uint8_t*>(target->pixels) : nullptr),
+          width(lock ? uint32_t(target->w) : 0),
+          height(lock ? uint32_t(target->h) : 0),
+          pitch(lock ? target->pitch : 0),
+          columnsInPitch(pitch / bytesPerPixel)
+    {
+    }
 
-    bool usable() const { return lock && surface->pixels != nullptr; }
+    bool usable() const { return pixels != nullptr; }
 
     void plot(int x, int y, int size) const
     {
         const uint32_t column = uint32_t(x);
         const uint32_t row = uint32_t(y);
-        const uint32_t columnsInPitch = surface->pitch / bytesPerPixel;
-        if (column >= uint32_t(surface->w) || row >= uint32_t(surface->h) || column >= columnsInPitch) {
+        if (column >= width || row >= height || column >= columnsInPitch) {
             return;
         }
-        const bool twoColumns = size == 2 && surface->w - column >= 2 && columnsInPitch - column >= 2;
-        const uint32_t rows = std::min<uint32_t>(uint32_t(size), surface->h - row);
-        uint8_t* line = static_cast<uint8_t*>(surface->pixels) + size_t(row) * surface->pitch +
-                        size_t(column) * bytesPerPixel;
-        for (uint32_t r = 0; r < rows; ++r, line += surface->pitch) {
+        const bool twoColumns = size == 2 && width - column >= 2 && columnsInPitch - column >= 2;
+        const uint32_t rows = std::min<uint32_t>(uint32_t(size), height - row);
+        uint8_t* line = pixels + size_t(row) * pitch + size_t(column) * bytesPerPixel;
+        for (uint32_t r = 0; r < rows; ++r, line += pitch) {
             if (twoColumns) {
                 std::memset(line, 0xFF, 2 * bytesPerPixel);
             } else {
@@ -159,7 +167,11 @@ public:
 
 private:
     const PixelLock lock;
-    SDL_Surface* surface;
+    uint8_t* const pixels;
+    const uint32_t width;
+    const uint32_t height;
+    const uint32_t pitch;
+    const uint32_t columnsInPitch;
 };
 
 // Plots every flake's block of the layer (`column` chooses it, size 1 or 2)
