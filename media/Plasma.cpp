@@ -1,7 +1,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
+#include "media/CpuFeatures.h"
 #include "media/PixelAccess.h"
 #include "media/PixelKernels.h"
 #include "media/PlasmaWaves.h"
@@ -52,6 +55,39 @@ void drawColourRow(uint8_t* __restrict out, const uint16_t* __restrict red,
                      Pixel::packPlasma(red[x] + redTerm, green[x] + greenTerm, blue[x] + blueTerm));
 }
 
+// A 5-6-5 row in 16-bit lanes: only the low 16 bits of each shifted channel
+// reach the pixel, so sums and shifts taken modulo 2^16 give the very words
+// packPlasma gives, twice as many to a vector as in 32-bit lanes.
+inline __attribute__((always_inline)) void drawRow565(uint8_t* __restrict out, const uint16_t* __restrict red,
+                                                      const uint16_t* __restrict green,
+                                                      const uint16_t* __restrict blue, uint16_t redTerm,
+                                                      uint16_t greenTerm, uint16_t blueTerm) {
+    for (int x = 0; x < PLASMA_WIDTH; ++x) {
+        const uint16_t pixel = uint16_t(uint16_t(red[x] + redTerm) << 11 | uint16_t(green[x] + greenTerm) << 5 |
+                                        uint16_t(blue[x] + blueTerm));
+        std::memcpy(out + 2 * x, &pixel, sizeof pixel);
+    }
+}
+
+void drawRow565Portable(uint8_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
+                        uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm) {
+    drawRow565(out, red, green, blue, redTerm, greenTerm, blueTerm);
+}
+
+using Row565Drawer = void (*)(uint8_t*, const uint16_t*, const uint16_t*, const uint16_t*, uint16_t, uint16_t,
+                              uint16_t);
+
+#if KERNELS_HAVE_AVX2_COPIES
+KERNELS_AVX2 void drawRow565Avx2(uint8_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
+                                 uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm) {
+    drawRow565(out, red, green, blue, redTerm, greenTerm, blueTerm);
+}
+
+Row565Drawer row565DrawerOnThisMachine() { return kernelsMayUseAvx2() ? drawRow565Avx2 : drawRow565Portable; }
+#else
+Row565Drawer row565DrawerOnThisMachine() { return drawRow565Portable; }
+#endif
+
 template <class Pixel>
 void drawPlasma(SDL_Surface* surface, const PlasmaWaves& waves) {
     const ReversedColumn blue(waves, 2);
@@ -59,6 +95,15 @@ void drawPlasma(SDL_Surface* surface, const PlasmaWaves& waves) {
         for (int y = 0; y < PLASMA_HEIGHT; ++y)
             drawBlueRow<Pixel>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
                                blue.forRow(waves.shifts[2][y]), rowTerm(waves, 2, 5, y));
+    } else if constexpr (std::is_same_v<Pixel, Pixel16>) {
+        const ReversedColumn red(waves, 0);
+        const ReversedColumn green(waves, 1);
+        const Row565Drawer draw = row565DrawerOnThisMachine();
+        for (int y = 0; y < PLASMA_HEIGHT; ++y)
+            draw(static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch,
+                 red.forRow(waves.shifts[0][y]), green.forRow(waves.shifts[1][y]), blue.forRow(waves.shifts[2][y]),
+                 uint16_t(rowTerm(waves, 0, 3, y)), uint16_t(rowTerm(waves, 1, 4, y)),
+                 uint16_t(rowTerm(waves, 2, 5, y)));
     } else {
         const ReversedColumn red(waves, 0);
         const ReversedColumn green(waves, 1);
