@@ -34,13 +34,18 @@ SwayMemo swayMemos[flakeCount];
 
 // Sideways sway of up to 10 pixels; the phase runs at speed * 0.04 radians
 // per second of animation time.
-double sway(const Flake& flake)
+__attribute__((noinline)) void workOutSway(SwayMemo& memo, const Flake& flake)
+{
+    memo.elapsed = SCREEN.elapsed;
+    memo.speed = flake.speed;
+    memo.sway = std::sin(SCREEN.elapsed * flake.speed * 0.00004) * 10.0;
+}
+
+inline double sway(const Flake& flake)
 {
     SwayMemo& memo = swayMemos[&flake - flakes];
-    if (memo.elapsed != SCREEN.elapsed || memo.speed != flake.speed) {
-        memo.elapsed = SCREEN.elapsed;
-        memo.speed = flake.speed;
-        memo.sway = std::sin(SCREEN.elapsed * flake.speed * 0.00004) * 10.0;
+    if (__builtin_expect(memo.elapsed != SCREEN.elapsed || memo.speed != flake.speed, 0)) {
+        workOutSway(memo, flake);
     }
     return memo.sway;
 }
