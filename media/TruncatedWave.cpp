@@ -54,54 +54,69 @@ inline __attribute__((always_inline)) void approximate(const double* argument, b
 
 double exact(Wave wave, double x) { return wave == Wave::sine ? std::sin(x) : std::cos(x); }
 
-// The truncation of value when every point within MARGIN of it truncates the
-// same way, else -1. value is known to be above -1.
-int32_t clearTruncation(double value) {
-    const double low = value - MARGIN;
-    if (!(low >= 0 && value < 1e9)) return -1;
-    const int32_t truncated = int32_t(low);
-    return int32_t(value + MARGIN) == truncated ? truncated : -1;
-}
-
-bool fastArgument(double x) { return std::fabs(x) <= FAST_ARGUMENT_LIMIT; }
-
 // The library's value truncated; no number (from an infinite argument) gives 0.
 int32_t truncateExact(double value) { return value >= 0 && value < 1e9 ? int32_t(value) : 0; }
 
-// Up to BATCH values, count a multiple of LANES (the arrays reach that far).
+typedef int32_t Ints __attribute__((vector_size(16)));
+
+// Lanes whose argument the polynomial answers for (NaN answers false).
+inline __attribute__((always_inline)) void fastLanes(const double* argument, Masks& fast) {
+    Doubles x;
+    std::memcpy(&x, argument, sizeof x);
+    fast = (x <= FAST_ARGUMENT_LIMIT) & (x >= -FAST_ARGUMENT_LIMIT);
+}
+
+// clearTruncation of four values at once, for lanes already known fast; the
+// others, and every value clearTruncation refuses, give -1. Values outside
+// 0..1e9 are replaced by 0 before they are converted.
+inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value, const Masks& fast) {
+    const Masks clear = fast & (value - MARGIN >= 0) & (value < 1e9);
+    const Doubles low = clear ? value - MARGIN : Doubles{};
+    const Doubles high = clear ? value + MARGIN : Doubles{};
+    const Ints truncated = __builtin_convertvector(low, Ints);
+    const Ints same = __builtin_convertvector(clear, Ints) & (truncated == __builtin_convertvector(high, Ints));
+    return truncated | ~same;
+}
+
+// Up to BATCH values, count a multiple of LANES (the arrays reach that far):
+// each value's clear truncation, or -1 where the library must answer.
 inline __attribute__((always_inline)) void approximateBatch(Wave first, const double* a, Wave second,
-                                                             const double* b, double scale, double* values,
+                                                             const double* b, double scale, int32_t* truncated,
                                                              int count) {
     for (int i = 0; i < count; i += LANES) {
         Doubles product, other;
         approximate(a + i, first == Wave::cosine, product);
+        Masks fast, otherFast;
+        fastLanes(a + i, fast);
         if (b != nullptr) {
             approximate(b + i, second == Wave::cosine, other);
             product *= other;
+            fastLanes(b + i, otherFast);
+            fast &= otherFast;
         }
         const Doubles value = (product + 1) * scale;
-        std::memcpy(values + i, &value, sizeof value);
+        const Ints clear = clearTruncations(value, fast);
+        std::memcpy(truncated + i, &clear, sizeof clear);
     }
 }
 
 #if KERNELS_HAVE_AVX2_COPIES
 // Four lanes a step on AVX2 machines (no fused multiply-add: the margin
 // assumes each operation rounded on its own).
-KERNELS_AVX2 void approximateBatchAvx2(Wave first, const double* a, Wave second,
-                                                         const double* b, double scale, double* values,
-                                                         int count) {
-    approximateBatch(first, a, second, b, scale, values, count);
+KERNELS_AVX2 void approximateBatchAvx2(Wave first, const double* a, Wave second, const double* b, double scale,
+                                       int32_t* truncated, int count) {
+    approximateBatch(first, a, second, b, scale, truncated, count);
 }
 
 void approximateOnThisMachine(Wave first, const double* a, Wave second, const double* b, double scale,
-                              double* values, int count) {
-    if (kernelsMayUseAvx2()) return approximateBatchAvx2(first, a, second, b, scale, values, count);
-    approximateBatch(first, a, second, b, scale, values, count);
+                              int32_t* truncated, int count) {
+    if (kernelsMayUseAvx2()) return approximateBatchAvx2(first, a, second, b, scale, truncated, count);
+    approximateBatch(first, a, second, b, scale, truncated, count);
 }
 #else
 void approximateOnThisMachine(Wave first, const double* a, Wave second, const double* b, double scale,
-                              double* values, int count) {
-    approximateBatch(first, a, second, b, scale, values, count);
+                              int32_t* truncated, int count) {
+    approximateBatch(first, a, second, b, scale, truncated, count);
 }
 #endif
 
@@ -109,7 +124,8 @@ void approximateOnThisMachine(Wave first, const double* a, Wave second, const do
 
 void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale,
                     int32_t* out, int count) {
-    double argumentsA[BATCH], argumentsB[BATCH], values[BATCH];
+    double argumentsA[BATCH], argumentsB[BATCH];
+    int32_t clear[BATCH];
     for (int start = 0; start < count; start += BATCH) {
         const int n = count - start < BATCH ? count - start : BATCH;
         // Work on padded copies so that the lanes never read past the input.
@@ -117,12 +133,10 @@ void truncatedWaves(Wave first, const double* a, Wave second, const double* b, d
         std::memcpy(argumentsA, a + start, n * sizeof(double));
         if (b != nullptr) std::memcpy(argumentsB, b + start, n * sizeof(double));
         for (int i = n; i < padded; ++i) argumentsA[i] = argumentsB[i] = 0;
-        approximateOnThisMachine(first, argumentsA, second, b != nullptr ? argumentsB : nullptr, scale, values, padded);
+        approximateOnThisMachine(first, argumentsA, second, b != nullptr ? argumentsB : nullptr, scale, clear, padded);
         for (int i = 0; i < n; ++i) {
-            const bool fast = fastArgument(argumentsA[i]) && (b == nullptr || fastArgument(argumentsB[i]));
-            const int32_t truncated = fast ? clearTruncation(values[i]) : -1;
-            if (truncated >= 0) {
-                out[start + i] = truncated;
+            if (clear[i] >= 0) {
+                out[start + i] = clear[i];
             } else if (b != nullptr) {
                 out[start + i] = truncateExact((exact(first, argumentsA[i]) * exact(second, argumentsB[i]) + 1) * scale);
             } else {
