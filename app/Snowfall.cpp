@@ -21,31 +21,42 @@ constexpr double bottomRow = 480.0;
 constexpr double mirrorColumn = 640.0;
 constexpr uint32_t white = 0xFFFFFFFFu;
 
-// The last sway worked out for each flake, with the clock and speed it was
-// worked out for. A frame draws the snow up to four times (twice more under a
-// transition) on one clock, so the sine is taken once per flake and frame.
+// The last sway worked out for a speed, with the clock it was worked out
+// for. The sway depends on nothing else, the show's flakes share 40 whole
+// speeds, and a frame draws the snow up to four times (twice more under a
+// transition) on one clock: so the sine is taken once per speed and frame,
+// from the very same expression, and gives the very same value.
 struct SwayMemo {
     double elapsed = std::nan("");   // never equal to a clock: the first call computes
     double speed = 0.0;
     double sway = 0.0;
 };
 
-SwayMemo swayMemos[flakeCount];
+// Slots by whole speed modulo 64: 30..69 fall into distinct ones. Any other
+// speed shares a slot and is merely worked out more often.
+constexpr int swaySlots = 64;
+SwayMemo swayMemos[swaySlots];
+
+SwayMemo& swaySlot(double speed)
+{
+    const bool wholeRange = speed >= 0.0 && speed < 1e9;   // false for NaN
+    return swayMemos[wholeRange ? static_cast<int>(speed) % swaySlots : 0];
+}
+
+__attribute__((noinline)) void workOutSway(SwayMemo& memo, double speed)
+{
+    memo.elapsed = SCREEN.elapsed;
+    memo.speed = speed;
+    memo.sway = std::sin(SCREEN.elapsed * speed * 0.00004) * 10.0;
+}
 
 // Sideways sway of up to 10 pixels; the phase runs at speed * 0.04 radians
 // per second of animation time.
-__attribute__((noinline)) void workOutSway(SwayMemo& memo, const Flake& flake)
-{
-    memo.elapsed = SCREEN.elapsed;
-    memo.speed = flake.speed;
-    memo.sway = std::sin(SCREEN.elapsed * flake.speed * 0.00004) * 10.0;
-}
-
 inline double sway(const Flake& flake)
 {
-    SwayMemo& memo = swayMemos[&flake - flakes];
+    SwayMemo& memo = swaySlot(flake.speed);
     if (__builtin_expect(memo.elapsed != SCREEN.elapsed || memo.speed != flake.speed, 0)) {
-        workOutSway(memo, flake);
+        workOutSway(memo, flake.speed);
     }
     return memo.sway;
 }

@@ -130,6 +130,30 @@ TEST_F(Snowfall, OnlyTheSmallLayerRespawnsFlakesBelowTheBottom)
     EXPECT_EQ(countLitPixels(0, 0, 640, 480), 0);
 }
 
+// Flakes whose speeds share a remembered sway slot, or are not whole, each
+// sway by their own speed, drawn in turn on one clock; guards the sway
+// remembered per speed against handing one speed another's sway.
+TEST_F(Snowfall, EverySpeedSwaysByItsOwnSineOnOneClock)
+{
+    const double speeds[] = {30.0, 94.0, 30.5, 158.0, 69.0, 30.0};
+    SCREEN.elapsed = 4321.0;
+    int row = 10;
+    for (int k = 0; k < 6; ++k, row += 20) {
+        flakes[k] = Flake{300.0, double(row), speeds[k]};
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        clearScreen();
+        drawSmallFlakes(SCREEN);
+        row = 10;
+        for (int k = 0; k < 6; ++k, row += 20) {
+            const int column = int(std::sin(SCREEN.elapsed * speeds[k] * 0.00004) * 10.0 + 300.0);
+            EXPECT_EQ(screenPixel(column, row), white16) << "speed " << speeds[k];
+        }
+        EXPECT_EQ(countLitPixels(0, 0, 640, 480), 6);
+        SCREEN.elapsed += 777.0;
+    }
+}
+
 // A layer drawn under one lock must give exactly the points the per-flake
 // plots give, in every depth the plots know: guards the direct fill against
 // blocks not cut at the right or bottom edge (the pitch is padded past the
