@@ -51,6 +51,12 @@ public:
     void drawSnowSmall();
     void drawSnowLarge();
 
+    // While set, drawSnowSmall and drawSnowLarge draw nothing (the small
+    // layer still respawns its fallen flakes, as drawing it does): a
+    // transition sets it for the scenes it draws under its wipe, then draws
+    // both layers over the finished frame itself.
+    bool snowLeftToTransition = false;
+
 private:
     // The opening's three rear layers (layer1 covers the screen) blended once
     // at load, and layer3 blended over white: a point under a small flake.

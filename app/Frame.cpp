@@ -23,6 +23,20 @@ void drawBothSnowLayers(Demo& demo)
     demo.drawSnowLarge();
 }
 
+// The scenes a transition draws under its wipe, without their own snow.
+// The transition draws both layers over the finished frame, and a flake
+// paints its points white whatever lay under them: the scenes' flakes, on
+// the very same points (the flakes move once per frame), would only be
+// painted over. Every step in between works point by point (blits, the
+// plasma, the wipe), so nothing a flake left on one point reaches another.
+template <class DrawScenes>
+void drawUnderWipe(Demo& demo, DrawScenes drawScenes)
+{
+    demo.snowLeftToTransition = true;
+    drawScenes();
+    demo.snowLeftToTransition = false;
+}
+
 void drawPlannedScene(Demo& demo, const FramePlan& plan)
 {
     switch (plan.scene) {
@@ -31,7 +45,7 @@ void drawPlannedScene(Demo& demo, const FramePlan& plan)
         break;
     case FrameScene::OpeningToZoom:
         // `work` still holds the zoom scene's static part: black with the logo strip.
-        demo.drawOpening();
+        drawUnderWipe(demo, [&] { demo.drawOpening(); });
         maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, zoomWipeSoftness);
         drawBothSnowLayers(demo);
         break;
@@ -39,8 +53,10 @@ void drawPlannedScene(Demo& demo, const FramePlan& plan)
         demo.drawZoom();
         break;
     case FrameScene::ZoomToPlasma:
-        demo.drawZoom();
-        demo.drawPlasma(demo.work);
+        drawUnderWipe(demo, [&] {
+            demo.drawZoom();
+            demo.drawPlasma(demo.work);
+        });
         maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, wipeSoftness);
         drawBothSnowLayers(demo);
         break;
@@ -48,7 +64,7 @@ void drawPlannedScene(Demo& demo, const FramePlan& plan)
         demo.drawPlasma(SCREEN);
         break;
     case FrameScene::PlasmaToScroller:
-        demo.drawPlasma(SCREEN);
+        drawUnderWipe(demo, [&] { demo.drawPlasma(SCREEN); });
         maskWipe(SCREEN, demo.back, plan.wipePosition, demo.wipeMask, wipeSoftness);
         drawBothSnowLayers(demo);
         break;

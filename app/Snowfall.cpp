@@ -282,10 +282,19 @@ void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)
 
 void Demo::drawSnowSmall()
 {
+    if (snowLeftToTransition) {
+        for (Flake& flake : flakes) {
+            respawnFlake(flake);
+        }
+        return;
+    }
     drawSmallFlakes(SCREEN);
 }
 
 void Demo::drawSnowLarge()
 {
+    if (snowLeftToTransition) {
+        return;
+    }
     drawLargeFlakes(SCREEN);
 }
