@@ -23,9 +23,10 @@ constexpr uint32_t white = 0xFFFFFFFFu;
 
 // The last sway worked out for a speed, with the clock it was worked out
 // for. The sway depends on nothing else, the show's flakes share 40 whole
-// speeds, and a frame draws the snow up to four times (twice more under a
-// transition) on one clock: so the sine is taken once per speed and frame,
-// from the very same expression, and gives the very same value.
+// speeds, and every layer a frame draws (two, and the opening's flakes seen
+// through its layers) is drawn on one clock: so the sine is taken once per
+// speed and frame, from the very same expression, and gives the very same
+// value.
 struct SwayMemo {
     double elapsed = std::nan("");   // never equal to a clock: the first call computes
     double speed = 0.0;
