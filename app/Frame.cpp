@@ -32,9 +32,13 @@ void drawBothSnowLayers(Demo& demo)
 template <class DrawScenes>
 void drawUnderWipe(Demo& demo, DrawScenes drawScenes)
 {
-    demo.snowLeftToTransition = true;
+    // Given back even when a scene throws (a picture refused on its first frame).
+    struct SnowLeft {
+        Demo& demo;
+        explicit SnowLeft(Demo& d) : demo(d) { demo.snowLeftToTransition = true; }
+        ~SnowLeft() { demo.snowLeftToTransition = false; }
+    } const snowLeft(demo);
     drawScenes();
-    demo.snowLeftToTransition = false;
 }
 
 void drawPlannedScene(Demo& demo, const FramePlan& plan)
