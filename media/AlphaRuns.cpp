@@ -184,22 +184,18 @@ size_t AlphaRuns::bytes() const
 template <int Lanes>
 RUNS_INLINE void AlphaRuns::drawRows(const BlitArea& area, SDL_Surface& target) const
 {
-    const int left = area.sourceX, right = area.sourceX + area.width;
-    const int shift = area.destinationX - area.sourceX;   // target column of source column 0
     for (int row = 0; row < area.height; ++row) {
         const int y = area.sourceY + row;
-        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
         for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
             const Span& span = spans[i];
-            const int from = span.x > left ? span.x : left;
-            const int to = span.x + span.length < right ? span.x + span.length : right;
-            if (from >= to) continue;
-            uint8_t* out = targetRow + 2 * size_t(from + shift);
-            const uint32_t first = span.first + uint32_t(from - span.x);
+            const BlitArea::Columns shown = area.shownColumns(span.x, span.length);
+            if (shown.empty()) continue;
+            uint8_t* out = area.landing16(target, row, shown.from);
+            const uint32_t first = span.first + uint32_t(shown.from - span.x);
             if (span.copied)
-                std::memcpy(out, &opaque[first], 2 * size_t(to - from));
+                std::memcpy(out, &opaque[first], 2 * size_t(shown.to - shown.from));
             else
-                blendRun<Lanes>(out, &mixed[first], to - from);
+                blendRun<Lanes>(out, &mixed[first], shown.to - shown.from);
         }
     }
 }

@@ -59,15 +59,13 @@ void KeyedRuns::draw(const BlitArea& area, SDL_Surface& target, uint8_t alpha) c
 
 void KeyedRuns::copySpans(const BlitArea& area, SDL_Surface& target) const
 {
-    const int left = area.sourceX, right = area.sourceX + area.width;
-    const int shift = area.destinationX - area.sourceX;   // target column of source column 0
     for (int row = 0; row < area.height; ++row) {
         const int y = area.sourceY + row;
-        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
         for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
-            const int from = spans[i].x > left ? spans[i].x : left;
-            const int to = spans[i].x + spans[i].length < right ? spans[i].x + spans[i].length : right;
-            if (from < to) std::memcpy(targetRow + 2 * size_t(from + shift), rowPixels(y) + from, 2 * size_t(to - from));
+            const BlitArea::Columns shown = area.shownColumns(spans[i].x, spans[i].length);
+            if (!shown.empty())
+                std::memcpy(area.landing16(target, row, shown.from), rowPixels(y) + shown.from,
+                            2 * size_t(shown.to - shown.from));
         }
     }
 }
@@ -75,16 +73,12 @@ void KeyedRuns::copySpans(const BlitArea& area, SDL_Surface& target) const
 void KeyedRuns::blendSpans(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
 {
     const KeyedAlphaBlend& blend = KeyedAlphaBlend::forAlpha(alpha);
-    const int left = area.sourceX, right = area.sourceX + area.width;
-    const int shift = area.destinationX - area.sourceX;
     for (int row = 0; row < area.height; ++row) {
         const int y = area.sourceY + row;
-        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
         for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
-            const int from = spans[i].x > left ? spans[i].x : left;
-            const int to = spans[i].x + spans[i].length < right ? spans[i].x + spans[i].length : right;
-            for (int x = from; x < to; ++x) {
-                uint8_t* out = targetRow + 2 * size_t(x + shift);
+            const BlitArea::Columns shown = area.shownColumns(spans[i].x, spans[i].length);
+            uint8_t* out = shown.empty() ? nullptr : area.landing16(target, row, shown.from);
+            for (int x = shown.from; x < shown.to; ++x, out += 2) {
                 uint16_t pixel;
                 std::memcpy(&pixel, out, sizeof pixel);
                 pixel = blend(rowPixels(y)[x], pixel);
@@ -143,20 +137,18 @@ KERNELS_AVX512 inline __m512i blend565(__m512i source, __m512i destination, __m5
 KERNELS_AVX512 void KeyedRuns::blendMasked(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
 {
     const __m512i alphas = _mm512_set1_epi16(alpha);
-    const int left = area.sourceX, right = area.sourceX + area.width;
-    const int shift = area.destinationX - area.sourceX;
+    const int right = area.sourceX + area.width;
     for (int row = 0; row < area.height; ++row) {
         const int y = area.sourceY + row;
-        uint8_t* targetRow = static_cast<uint8_t*>(target.pixels) + size_t(area.destinationY + row) * target.pitch;
         const uint32_t* masks = kept.data() + size_t(y) * masksPerRow;
-        for (int m = left / maskWidth; m * maskWidth < right; ++m) {
-            const int from = m * maskWidth > left ? m * maskWidth : left;
-            const int to = (m + 1) * maskWidth < right ? (m + 1) * maskWidth : right;
-            const uint64_t shown = ((uint64_t(1) << (to - from)) - 1) << (from - m * maskWidth);
-            const __mmask32 lanes = __mmask32((masks[m] & shown) >> (from - m * maskWidth));
+        for (int m = area.sourceX / maskWidth; m * maskWidth < right; ++m) {
+            const BlitArea::Columns columns = area.shownColumns(m * maskWidth, maskWidth);
+            const int skipped = columns.from - m * maskWidth;   // mask bits left of the area
+            const uint64_t shown = ((uint64_t(1) << (columns.to - columns.from)) - 1) << skipped;
+            const __mmask32 lanes = __mmask32((masks[m] & shown) >> skipped);
             if (lanes == 0) continue;
-            uint8_t* out = targetRow + 2 * size_t(from + shift);
-            const __m512i source = _mm512_maskz_loadu_epi16(lanes, rowPixels(y) + from);
+            uint8_t* out = area.landing16(target, row, columns.from);
+            const __m512i source = _mm512_maskz_loadu_epi16(lanes, rowPixels(y) + columns.from);
             const __m512i destination = _mm512_maskz_loadu_epi16(lanes, out);
             _mm512_mask_storeu_epi16(out, lanes, blend565(source, destination, alphas));
         }
