@@ -21,7 +21,7 @@ int inChild(Body body)
     if (child == 0) {
         const int status = body();
         fflush(nullptr);
-        _exit(status);
+        _exit(status);   // no static destructors: the parent owns those
     }
     if (child < 0)
         return -1;
@@ -35,19 +35,9 @@ int inChild(Body body)
 // errorLog, the child's standard error goes to that file.
 inline int captureInChild(const CaptureRequest& request, const char* errorLog = nullptr)
 {
-    fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    return inChild([&] {
         if (errorLog && !freopen(errorLog, "w", stderr))
-            _exit(99);
-        const int status = runCapture(request);
-        fflush(nullptr);
-        _exit(status);   // no static destructors: the parent owns those
-    }
-    if (child < 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+            return 99;
+        return runCapture(request);
+    });
 }

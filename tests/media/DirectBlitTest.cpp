@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -90,8 +91,9 @@ void fillArgb(SDL_Surface* picture, std::mt19937& random)
 }
 
 // Places covering every edge and alignment of a 640x480 target.
-const int placesX[] = {-300, -257, -16, -5, -1, 0, 1, 2, 3, 5, 7, 13, 100, 383, 600, 638, 639, 640, 700};
-const int placesY[] = {-100, -3, -1, 0, 5, 200, 440, 479, 480};
+const std::initializer_list<int> placesX = {-300, -257, -16, -5,  -1,  0,   1,   2,   3,  5,
+                                            7,    13,   100, 383, 600, 638, 639, 640, 700};
+const std::initializer_list<int> placesY = {-100, -3, -1, 0, 5, 200, 440, 479, 480};
 
 SDL_Rect rect(int x, int y, int w, int h)
 {
@@ -127,6 +129,19 @@ void expectSameAsSdl(Surface& picture, SDL_Surface* target, const SDL_Rect& sour
     SDL_FreeSurface(bySdl);
 }
 
+// The whole picture blitted at every place (x from xs, y from ys) onto
+// target, refilled with noise before each blit, by the library and by SDL.
+void expectSameAsSdlAt(Surface& picture, SDL_Surface* target, std::mt19937& random, std::initializer_list<int> xs,
+                       std::initializer_list<int> ys)
+{
+    const SDL_Rect whole = rect(0, 0, picture.surface->w, picture.surface->h);
+    for (int x : xs)
+        for (int y : ys) {
+            fill565(target, random);
+            expectSameAsSdl(picture, target, whole, rect(x, y, 0, 0));
+        }
+}
+
 // Runs body with each copy of the loops the machine has.
 template <class Body>
 void onEveryLoopCopy(Body body)
@@ -153,13 +168,7 @@ TEST_F(DirectBlitTest, PictureWithOwnAlphaGivesSdlsPixelsEverywhere)
     ASSERT_NE(picture.prepared, nullptr);
 
     SDL_Surface* target = make565(640, 480);
-    onEveryLoopCopy([&] {
-        for (int x : placesX)
-            for (int y : placesY) {
-                fill565(target, random);
-                expectSameAsSdl(picture, target, rect(0, 0, 259, 67), rect(x, y, 0, 0));
-            }
-    });
+    onEveryLoopCopy([&] { expectSameAsSdlAt(picture, target, random, placesX, placesY); });
     SDL_FreeSurface(target);
 }
 
@@ -216,13 +225,7 @@ TEST_F(DirectBlitTest, ColourKeyedPictureGivesSdlsPixelsAtEveryAlpha)
         SCOPED_TRACE(testing::Message() << "alpha " << alpha);
         glyph.setAlpha(alpha, true);   // 0: alpha off, drawn opaque
         ASSERT_NE(glyph.prepared, nullptr);
-        onEveryLoopCopy([&] {
-            for (int x : {-20, 0, 3, 141, 150})
-                for (int y : {-5, 0, 91}) {
-                    fill565(target, random);
-                    expectSameAsSdl(glyph, target, rect(0, 0, 37, 34), rect(x, y, 0, 0));
-                }
-        });
+        onEveryLoopCopy([&] { expectSameAsSdlAt(glyph, target, random, {-20, 0, 3, 141, 150}, {-5, 0, 91}); });
     }
     SDL_FreeSurface(target);
 }
@@ -241,13 +244,7 @@ TEST_F(DirectBlitTest, ColourKeyedPictureOfEveryPixelValueGivesSdlsPixels)
     for (int alpha : {1, 2, 127, 128, 129, 253, 254}) {
         SCOPED_TRACE(testing::Message() << "alpha " << alpha);
         every.setAlpha(alpha, true);
-        onEveryLoopCopy([&] {
-            for (int x : {0, 17, 33})
-                for (int y : {0, 3}) {
-                    fill565(target, random);
-                    expectSameAsSdl(every, target, rect(0, 0, 256, 256), rect(x, y, 0, 0));
-                }
-        });
+        onEveryLoopCopy([&] { expectSameAsSdlAt(every, target, random, {0, 17, 33}, {0, 3}); });
     }
     SDL_FreeSurface(target);
 }
@@ -309,11 +306,7 @@ TEST_F(DirectBlitTest, OpaqueCopyGivesSdlsPixels)
     picture.surface = make565(333, 211);
     fill565(picture.surface, random);
     SDL_Surface* target = make565(640, 480);
-    for (int x : placesX)
-        for (int y : placesY) {
-            fill565(target, random);
-            expectSameAsSdl(picture, target, rect(0, 0, 333, 211), rect(x, y, 0, 0));
-        }
+    expectSameAsSdlAt(picture, target, random, placesX, placesY);
     SDL_FreeSurface(target);
 }
 
