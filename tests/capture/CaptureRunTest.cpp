@@ -49,6 +49,17 @@ protected:
     }
 };
 
+// A capture of the given length (negative: the whole show) without
+// progress lines.
+CaptureRequest quietRequest(const std::string& path, double seconds = -1.0)
+{
+    CaptureRequest request;
+    request.path = path;
+    request.seconds = seconds;
+    request.progress = false;
+    return request;
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -186,9 +197,7 @@ TEST_F(CaptureRun, TheWholeShowsAudioIsThePlayersMixSampleForSample)
     // The default length needs one pass over the song first; the capture's
     // audio must still be what a fresh start of the player gives, and it
     // must end where the song returns to its restart position.
-    CaptureRequest whole;
-    whole.path = "whole.wav";
-    whole.progress = false;
+    const CaptureRequest whole = quietRequest("whole.wav");
     ASSERT_EQ(captureInChild(whole), captureSucceeded);
     const std::vector<int16_t> captured = wavSamples("whole.wav");
     const size_t frames = captured.size() / 2;
@@ -205,10 +214,7 @@ TEST_F(CaptureRun, TheWholeShowsAudioIsThePlayersMixSampleForSample)
 
 TEST_F(CaptureRun, ThirtySecondsOfWavAreThePlayersMixSampleForSample)
 {
-    CaptureRequest request;
-    request.path = "thirty.wav";
-    request.seconds = 30;
-    request.progress = false;
+    const CaptureRequest request = quietRequest("thirty.wav", 30);
     ASSERT_EQ(captureInChild(request), captureSucceeded);
     const std::vector<int16_t> captured = wavSamples("thirty.wav");
     ASSERT_EQ(captured.size(), 30u * 44100 * 2);
@@ -219,10 +225,7 @@ TEST_F(CaptureRun, ThirtySecondsOfWavAreThePlayersMixSampleForSample)
 // Caught: a length under half a frame rounded to no frame at all.
 TEST_F(CaptureRun, ALengthShorterThanAFrameStillGetsOne)
 {
-    CaptureRequest request;
-    request.path = "blink.wav";
-    request.seconds = 0.001;
-    request.progress = false;
+    const CaptureRequest request = quietRequest("blink.wav", 0.001);
     ASSERT_EQ(captureInChild(request), captureSucceeded);
     EXPECT_EQ(wavSamples("blink.wav").size(), size_t{samplesPerFrame} * 2);
 }
@@ -234,10 +237,7 @@ TEST_F(CaptureRun, TwoMp4CapturesDecodeToTheSameFramesInTheAgreedFormat)
     if (!haveTool("ffmpeg") || !haveTool("ffprobe"))
         GTEST_SKIP() << "ffmpeg and ffprobe are needed";
     for (const char* path : {"first.mp4", "second.mp4"}) {
-        CaptureRequest request;
-        request.path = path;
-        request.seconds = 20;
-        request.progress = false;
+        const CaptureRequest request = quietRequest(path, 20);
         ASSERT_EQ(captureInChild(request), captureSucceeded) << path;
     }
     const std::string first = run("ffmpeg -v error -i first.mp4 -f framemd5 -");
@@ -299,11 +299,8 @@ TEST_F(CaptureRun, TheFirstLosslessFrameIsTheSeamsFramePixelForPixelAfterTheScal
 {
     if (!haveTool("ffmpeg") || !haveTool("ffprobe"))
         GTEST_SKIP() << "ffmpeg and ffprobe are needed";
-    CaptureRequest request;
-    request.path = "first.mkv";
-    request.seconds = 0.5;
+    CaptureRequest request = quietRequest("first.mkv", 0.5);
     request.scale = 3;
-    request.progress = false;
     ASSERT_EQ(captureInChild(request), captureSucceeded);
     EXPECT_EQ(run("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 first.mkv"),
               "ffv1,1920,1440\nflac\n");
@@ -337,12 +334,9 @@ TEST_F(CaptureRun, BadRequestsGiveTheirMessagesAndLeaveNoFile)
 {
     const std::string folder = freshFolder("refused");
     auto request = [&](const char* name, double seconds = 1, int scale = 2, int start = 0) {
-        CaptureRequest r;
-        r.path = name[0] == '/' ? name : folder + "/" + name;
-        r.seconds = seconds;
+        CaptureRequest r = quietRequest(name[0] == '/' ? name : folder + "/" + name, seconds);
         r.scale = scale;
         r.startOrder = start;
-        r.progress = false;
         return r;
     };
     const Refusal refusals[] = {
@@ -392,10 +386,7 @@ TEST_F(CaptureRun, AFullDiskEndsWithItsMessageAndLeavesNoFile)
     if (!disk.mounted)
         GTEST_SKIP() << "cannot mount a tmpfs here";
     for (const char* name : {"show.wav", "show.mp4", "show.mkv"}) {
-        CaptureRequest request;
-        request.path = disk.path + "/" + name;
-        request.seconds = 3;
-        request.progress = false;
+        const CaptureRequest request = quietRequest(disk.path + "/" + name, 3);
         EXPECT_EQ(captureInChild(request, "full.log"), captureFailed) << name;
         const std::string log = readText("full.log");
         EXPECT_NE(log.find("No space left on device"), std::string::npos) << name << ": " << log;
@@ -411,10 +402,7 @@ TEST_F(CaptureRun, AnUnwritableFolderEndsWithItsMessageAndLeavesNoFile)
     if (!folder.mounted)
         GTEST_SKIP() << "cannot mount a tmpfs here";
     for (const char* name : {"show.wav", "show.mp4"}) {
-        CaptureRequest request;
-        request.path = folder.path + "/" + name;
-        request.seconds = 1;
-        request.progress = false;
+        const CaptureRequest request = quietRequest(folder.path + "/" + name, 1);
         EXPECT_EQ(captureInChild(request, "unwritable.log"), captureFailed) << name;
         const std::string log = readText("unwritable.log");
         EXPECT_NE(log.find("Read-only file system"), std::string::npos) << name << ": " << log;
