@@ -84,11 +84,12 @@ std::unique_ptr<FrameSink> openSink(CaptureFormat format, const CaptureRequest& 
     return std::make_unique<EncoderQueue>(std::move(encoder));
 }
 
-bool isRgb565(const SDL_Surface* surface)
+// The picture the encoders read: 640x480 pixels of 5-6-5, no more, no less.
+bool isShowPicture(const SDL_Surface* surface)
 {
     const SDL_PixelFormat* format = surface ? surface->format : nullptr;
-    return format && format->BitsPerPixel == 16 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
-           format->Bmask == 0x001F;
+    return format && surface->w == 640 && surface->h == 480 && format->BitsPerPixel == 16 &&
+           format->Rmask == 0xF800 && format->Gmask == 0x07E0 && format->Bmask == 0x001F;
 }
 
 FramePicture pictureOf(const SDL_Surface* surface)
@@ -123,6 +124,11 @@ int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink,
 {
     const auto started = std::chrono::steady_clock::now();
     ProgressBar progress(stderr, frames, isatty(fileno(stderr)) == 1);
+    const auto fail = [&](const std::string& reason) {
+        progress.abandon();
+        complain(request, reason);
+        return captureFailed;
+    };
     show.start(request.startOrder);
     int16_t audio[samplesPerFrame * captureChannels];
     for (int64_t frame = 0; frame < frames; ++frame) {
@@ -130,22 +136,16 @@ int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink,
         FramePicture picture;
         if (sink.wantsPictures())
             picture = pictureOf(SCREEN.surface);
-        if (!sink.writeFrame(sink.wantsPictures() ? &picture : nullptr, audio)) {
-            complain(request, sink.failure());
-            return captureFailed;
-        }
+        if (!sink.writeFrame(sink.wantsPictures() ? &picture : nullptr, audio))
+            return fail(sink.failure());
         show.endFrame();
-        if (quitRequested()) {
-            complain(request, "interrupted");
-            return captureFailed;
-        }
+        if (quitRequested())
+            return fail("interrupted");
         if (request.progress)
             progress.update(frame + 1, secondsSince(started));
     }
-    if (!sink.finish()) {
-        complain(request, sink.failure());
-        return captureFailed;
-    }
+    if (!sink.finish())
+        return fail(sink.failure());
     if (request.progress)
         progress.finish(frames, secondsSince(started));
     return captureSucceeded;
@@ -160,8 +160,8 @@ int captureShow(const CaptureRequest& request, FrameSink& sink)
         complain(request, "--start must be an order of the song, below " + std::to_string(show.orderCount()));
         return captureBadRequest;
     }
-    if (sink.wantsPictures() && !isRgb565(SCREEN.surface)) {
-        complain(request, "the display is not 16-bit");
+    if (sink.wantsPictures() && !isShowPicture(SCREEN.surface)) {
+        complain(request, "the display is not 640x480 at 16 bits");
         return captureFailed;
     }
     return runFrames(request, show, sink, framesWanted(request, show));

@@ -23,7 +23,7 @@ public:
     EncoderQueue(const EncoderQueue&) = delete;
     EncoderQueue& operator=(const EncoderQueue&) = delete;
 
-    bool wantsPictures() const override { return true; }
+    bool wantsPictures() const override { return sink->wantsPictures(); }
     // Copies the frame and returns; false once the sink has failed.
     bool writeFrame(const FramePicture* picture, const int16_t* audio) override;
     // Waits for every frame to be written, then finishes the sink.

@@ -58,13 +58,24 @@ void ProgressBar::finish(int64_t framesDone, double wallSeconds)
     write(framesDone, wallSeconds, true);
 }
 
+void ProgressBar::abandon()
+{
+    if (inPlace && lineOpen) {
+        fputc('\n', out);
+        fflush(out);
+        lineOpen = false;
+    }
+}
+
 // In place, the line is redrawn from its start and cleared to its end, so a
 // shorter line leaves nothing of a longer one.
 void ProgressBar::write(int64_t framesDone, double wallSeconds, bool last)
 {
     const std::string line = progressLine(framesDone, total, wallSeconds);
-    if (inPlace)
+    if (inPlace) {
         fprintf(out, "\r%s\033[K%s", line.c_str(), last ? "\n" : "");
+        lineOpen = !last;
+    }
     else
         fprintf(out, "%s\n", line.c_str());
     fflush(out);

@@ -15,12 +15,16 @@ public:
     void update(int64_t framesDone, double wallSeconds);
     // The final state, always written, ending the line.
     void finish(int64_t framesDone, double wallSeconds);
+    // Ends a line left open in place, so that a message written next starts
+    // a line of its own; writes nothing otherwise.
+    void abandon();
 
 private:
     FILE* out;
     int64_t total;
     bool inPlace;
     double lastWritten = -1.0;   // wall seconds of the last line; -1: none yet
+    bool lineOpen = false;       // a line drawn in place and not yet ended
 
     void write(int64_t framesDone, double wallSeconds, bool last);
 };

@@ -108,13 +108,14 @@ void MusicModule::startAtOrder(int order)
     if (order < 0 || order > lastOrder())
         throw Error("Cannot Start Module at order %i (the song has orders 0 to %i)", order,
                     lastOrder());
-    start();
-    if (order == 0)
-        return;
-    // The jump cuts whatever the first tick struck, so nothing of order 0
-    // is heard.
+    // One hold of the audio lock from the start to the jump: the device,
+    // unpaused by start(), cannot mix a buffer of order 0 in between, and
+    // the jump cuts whatever the first tick struck. (SDL's audio lock may be
+    // taken again by the thread that holds it.)
     AudioLock lock;
-    Player_SetPosition(static_cast<UWORD>(order));
+    start();
+    if (order != 0)
+        Player_SetPosition(static_cast<UWORD>(order));
 }
 
 int MusicModule::lastOrder() const

@@ -61,4 +61,20 @@ TEST(ProgressBar, ATerminalLineIsRedrawnInPlaceAndEndedOnce)
     fclose(file);
 }
 
+// Caught: a failure's message was glued to the end of a bar drawn in place.
+TEST(ProgressBar, AnAbandonedTerminalLineIsEndedOnceAndOnlyIfDrawn)
+{
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ProgressBar bar(file, 100, true);
+    bar.abandon();
+    EXPECT_EQ(written(file), "");
+    bar.update(10, 0.1);
+    bar.abandon();
+    bar.abandon();
+    const std::string text = written(file);
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
+    fclose(file);
+}
+
 }  // namespace
