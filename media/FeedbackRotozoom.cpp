@@ -9,12 +9,8 @@
 #include "media/RotozoomFrame.h"
 #include "media/Surface.h"
 
-// The AVX2 row uses x86-64 intrinsics only.
-#if KERNELS_HAVE_AVX2_COPIES && defined(__x86_64__)
-#define ROTOZOOM_AVX2_ROW 1
+#if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>
-#else
-#define ROTOZOOM_AVX2_ROW 0
 #endif
 
 int32_t jitter[32][1024];
@@ -90,7 +86,7 @@ void drawRow(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint
 using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t,
                           const uint32_t*);
 
-#if ROTOZOOM_AVX2_ROW
+#if KERNELS_HAVE_AVX2_COPIES
 // The same row on AVX2 machines, through the gather: eight samples fetched at
 // once as 32-bit words whose low halves are the pixels, packed to eight words
 // and stored at once. The word at the last index would reach two bytes past

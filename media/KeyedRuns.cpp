@@ -6,6 +6,7 @@
 
 #include "media/CpuFeatures.h"
 #include "media/KeyedAlphaBlend.h"
+#include "media/PreparedPicture.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>
@@ -13,10 +14,8 @@
 
 std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32_t key)
 {
-    const SDL_PixelFormat* format = picture.format;
-    if (format == nullptr || picture.pixels == nullptr || format->BytesPerPixel != 2 ||
-        format->Rmask != 0xF800u || format->Gmask != 0x07E0u || format->Bmask != 0x001Fu ||
-        picture.w <= 0 || picture.h <= 0 || key > 0xFFFFu)   // a key no 16-bit pixel equals: left to SDL
+    if (!is565(picture.format) || picture.pixels == nullptr || picture.w <= 0 || picture.h <= 0 ||
+        key > 0xFFFFu)   // a key no 16-bit pixel equals: left to SDL
         return nullptr;
     std::unique_ptr<KeyedRuns> runs(new KeyedRuns);
     runs->colourKey = key;

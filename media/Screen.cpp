@@ -29,17 +29,18 @@ uint32_t ticksSince(double lastTick, uint32_t now)
     return now - static_cast<uint32_t>(lastTick);
 }
 
-// Reads the tick source into `now` and answers the ms since lastTick (only
-// meaningful when lastTick is set). A fine source is never near a wrap.
+// Reads the tick source into `now` and answers the ms since lastTick, 0
+// while lastTick is unset (its -1 is no tick to convert to 32 bits). A fine
+// source is never near a wrap.
 double readTicks(double lastTick, double& now)
 {
     if (fineTicks != nullptr) {
         now = fineTicks();
-        return now - lastTick;
+        return lastTick == UNSET_TICK ? 0.0 : now - lastTick;
     }
     const uint32_t ticks = activeTicks();
     now = ticks;
-    return ticksSince(lastTick, ticks);
+    return lastTick == UNSET_TICK ? 0.0 : ticksSince(lastTick, ticks);
 }
 
 }  // namespace

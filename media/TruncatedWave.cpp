@@ -5,12 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-// The AVX-512 batch uses x86-64 intrinsics only.
-#if KERNELS_HAVE_AVX2_COPIES && defined(__x86_64__)
-#define WAVES_AVX512_BATCH 1
+#if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>
-#else
-#define WAVES_AVX512_BATCH 0
 #endif
 
 namespace {
@@ -131,7 +127,6 @@ KERNELS_AVX2 void approximateBatchAvx2(Wave first, const double* a, Wave second,
     approximateBatch(first, a, second, b, scale, truncated, count);
 }
 
-#if WAVES_AVX512_BATCH
 // The same batch eight lanes a step on AVX-512 machines, written out in
 // intrinsics: every operation is the one the four-lane batch makes, in the
 // same order and rounded on its own, so every lane gives the same bits.
@@ -187,13 +182,10 @@ KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave sec
                             _mm256_mask_mov_epi32(_mm256_set1_epi32(-1), same, low));
     }
 }
-#endif
 
 void approximateOnThisMachine(Wave first, const double* a, Wave second, const double* b, double scale,
                               int32_t* truncated, int count) {
-#if WAVES_AVX512_BATCH
     if (kernelsMayUseAvx512()) return approximateBatchAvx512(first, a, second, b, scale, truncated, count);
-#endif
     if (kernelsMayUseAvx2()) return approximateBatchAvx2(first, a, second, b, scale, truncated, count);
     approximateBatch(first, a, second, b, scale, truncated, count);
 }
