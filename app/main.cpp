@@ -35,17 +35,35 @@ void openSound(bool mute)
         openAudio(44100, 16, 4096, 4, false);
 }
 
-// Runs the show until Escape, the close button or a signal, then shuts the
-// sound and the pictures down. Returns the exit status.
+// The sound and the pictures shut down in order, before the Demo goes,
+// however runShow ends: the song, the device, the feedback buffers and the
+// display.
+struct ShutDownOnLeaving {
+    ShutDownOnLeaving() = default;
+    ShutDownOnLeaving(const ShutDownOnLeaving&) = delete;
+    ShutDownOnLeaving& operator=(const ShutDownOnLeaving&) = delete;
+    ~ShutDownOnLeaving()
+    {
+        MUSIC.unload();
+        closeAudio();
+        feedback[0].release();
+        feedback[1].release();
+        SCREEN.release();
+    }
+};
+
+// Runs the show until Escape, the close button or a signal. Returns the
+// exit status.
 int runShow(const Options& options)
 {
     Demo demo;
     openSound(options.mute);
+    const ShutDownOnLeaving shutDown;
     MUSIC.load(musicPath);
     if (options.startOrder > MUSIC.lastOrder()) {
         fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s",
                 MUSIC.lastOrder(), options.startOrder, usageText().c_str());
-        return exitUsage;   // the destructors shut down what was built
+        return exitUsage;
     }
     fillJitter();
     SDL_ShowCursor(0);
@@ -69,12 +87,6 @@ int runShow(const Options& options)
         SDL_Delay(pacer.waitBeforePresent(SDL_GetTicks()));
         SCREEN.flip();
     }
-
-    MUSIC.unload();
-    closeAudio();
-    feedback[0].release();
-    feedback[1].release();
-    SCREEN.release();
     return exitSuccess;
 }
 
