@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string>
 
+#include "capture/CaptureRequest.h"
+
 // What the viewer was asked to do.
 enum class RunMode { show, capture, help, version };
 
@@ -16,14 +18,17 @@ struct Options {
     double seconds = 0.0;      // --seconds S of capture; 0: not given
 };
 
-constexpr int maxScale = 8;
+// The window's scale and the capture's share their bounds with the capture.
+constexpr int maxScale = largestCaptureScale;
 constexpr int maxStartOrder = 255;   // an XM song holds at most 256 orders
-constexpr double maxSeconds = 86400.0;
+constexpr double maxSeconds = longestCaptureSeconds;
 
-// Exit statuses of the program.
+// Exit statuses of the program; a capture's statuses are the same.
 constexpr int exitSuccess = 0;
 constexpr int exitFailure = 1;   // the show or its start failed
 constexpr int exitUsage = 2;     // the command line was not understood
+static_assert(captureSucceeded == exitSuccess && captureFailed == exitFailure && captureBadRequest == exitUsage,
+              "a capture's status is the program's");
 
 struct ParsedCommandLine {
     bool ok = false;

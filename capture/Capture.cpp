@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int largestScale = 8;
-constexpr double longestSeconds = 24 * 60 * 60;
 // A WAV file's sizes are 32 bits: 4 GB hold a little over 24,000 s of
 // 16-bit stereo at 44,100 Hz.
 constexpr double longestWavSeconds = 24000;
@@ -41,16 +39,16 @@ bool checkRequest(const CaptureRequest& request, CaptureFormat& format)
         complain(request, std::string("the file name must end in ") + captureExtensions());
         return false;
     }
-    if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestSeconds)) {
-        complain(request, "--seconds must be more than 0 and at most 86400");
+    if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestCaptureSeconds)) {
+        complain(request, "--seconds must be more than 0 and at most " + std::to_string(int(longestCaptureSeconds)));
         return false;
     }
     if (format == CaptureFormat::Wav && request.seconds > longestWavSeconds) {
         complain(request, "a WAV file holds at most 24000 seconds (4 GB)");
         return false;
     }
-    if (request.scale < 1 || request.scale > largestScale) {
-        complain(request, "--scale must be a whole number from 1 to 8");
+    if (request.scale < 1 || request.scale > largestCaptureScale) {
+        complain(request, "--scale must be a whole number from 1 to " + std::to_string(largestCaptureScale));
         return false;
     }
     if (request.startOrder < 0) {

@@ -11,7 +11,11 @@ struct CaptureRequest {
     bool progress = true;    // progress lines on standard error
 };
 
-// Exit statuses of a capture.
+// The largest whole-pixel scale and the longest show time a capture takes.
+constexpr int largestCaptureScale = 8;
+constexpr double longestCaptureSeconds = 24 * 60 * 60;
+
+// Exit statuses of a capture, the program's own (it exits with them).
 constexpr int captureSucceeded = 0;
 constexpr int captureFailed = 1;       // encoder, disk or folder
 constexpr int captureBadRequest = 2;   // unknown extension or an option out of range
