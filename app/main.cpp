@@ -17,10 +17,9 @@
 #include "media/Error.h"
 #include "media/Screen.h"
 #include "sound/MusicModule.h"
+#include "sound/ShowSound.h"
 
 namespace {
-
-constexpr const char* musicPath = "zip:data.pak,data/noel2.xm";
 
 bool keyDown(const Uint8* keys, SDLKey key)
 {
@@ -29,10 +28,8 @@ bool keyDown(const Uint8* keys, SDLKey key)
 
 void openSound(bool mute)
 {
-    if (mute)
-        openMutedAudio(44100, 16, 4096, 4, false);
-    else
-        openAudio(44100, 16, 4096, 4, false);
+    const auto open = mute ? openMutedAudio : openAudio;
+    open(showMixRate, showBitsPerSample, showDeviceBufferFrames, showEffectVoices, showInterpolates);
 }
 
 // The sound and the pictures shut down in order, before the Demo goes,
@@ -59,7 +56,7 @@ int runShow(const Options& options)
     Demo demo;
     openSound(options.mute);
     const ShutDownOnLeaving shutDown;
-    MUSIC.load(musicPath);
+    MUSIC.load(showMusicPath);
     if (options.startOrder > MUSIC.lastOrder()) {
         fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s",
                 MUSIC.lastOrder(), options.startOrder, usageText().c_str());

@@ -13,18 +13,9 @@
 
 namespace {
 
-constexpr const char* musicPath = "zip:data.pak,data/noel2.xm";
-
 // SDL 2's driver that draws into memory and opens no window; SDL 1.2's
 // classic library calls the same thing "dummy".
 constexpr const char* windowlessVideo = "offscreen";
-
-// The mixer settings of the demo: 16-bit samples, device buffers of 4096
-// frames (which only shape the device, not the mix), 4 effect voices, no
-// interpolation.
-constexpr int bitsPerSample = 16;
-constexpr int deviceBufferFrames = 4096;
-constexpr int effectVoices = 4;
 
 // A song that never returns to its restart position still ends: the show
 // is then taken to last this long.
@@ -68,8 +59,8 @@ OfflineShow::~OfflineShow()
 
 void OfflineShow::bringUpMusic()
 {
-    openMutedAudio(captureSampleRate, bitsPerSample, deviceBufferFrames, effectVoices, false);
-    MUSIC.load(musicPath);
+    openMutedAudio(captureSampleRate, showBitsPerSample, showDeviceBufferFrames, showEffectVoices, showInterpolates);
+    MUSIC.load(showMusicPath);
 }
 
 void OfflineShow::shutDownMusic()

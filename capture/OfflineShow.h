@@ -3,11 +3,12 @@
 #include <memory>
 
 #include "capture/OfflineClock.h"
+#include "sound/ShowSound.h"
 
 class Demo;
 
 // Audio of one frame of the show: 44,100 Hz at 60 frames per second.
-constexpr int captureSampleRate = 44100;
+constexpr int captureSampleRate = showMixRate;
 constexpr int samplesPerFrame = captureSampleRate / OfflineClock::framesPerSecond;   // 735
 constexpr int captureChannels = 2;
 
