@@ -103,6 +103,7 @@ void makeBlurFrame(Surface& frame, Surface& picture, int step, int index)
         if (from->format->BytesPerPixel == channels && to->format->BytesPerPixel == channels &&
             from->w <= to->w && from->h <= to->h) {
             PixelAccess source(picture);
+            frame.pixelsWillChange();
             PixelAccess target(frame);
             if (source.ready() && target.ready()) {
                 blurRows(picture.row(0), from->pitch, frame.row(0), to->pitch,

@@ -106,6 +106,7 @@ public:
     LockedPair(Surface& target, Surface& source)
         : targetLock(target.surface), sourceLock(source.surface), to(target.surface), from(source.surface)
     {
+        target.pixelsWillChange();
     }
 
     bool usable() const
@@ -197,6 +198,7 @@ private:
 template <class Column, class PlotOne, class AfterPlot>
 void plotLayer(Surface& target, int size, Column column, PlotOne plotOne, AfterPlot afterPlot)
 {
+    target.pixelsWillChange();
     const auto eachFlake = [&](const auto& plotter) {
         const bool usable = plotter.usable();
         for (Flake& flake : flakes) {

@@ -135,6 +135,7 @@ void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& 
     SDL_Surface* to = destination.surface;
     SDL_Surface* from = source.surface;
     if (!isFeedbackBuffer(to, DRAWN_ROWS) || !isFeedbackBuffer(from, SIDE)) return;
+    destination.pixelsWillChange();
 
     const RowDrawer draw = rowDrawerOnThisMachine();
     RotozoomFrame frame(scale, angle, shiftX, shiftY);

@@ -41,19 +41,23 @@ void onDisplayKernels(Operation operation) {
 }  // namespace
 
 void plotPixel(Surface& surface, int x, int y, uint32_t colour) {
+    surface.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) { kernels.plot(surface, x, y, colour); });
 }
 
 void plotPixel2x2(Surface& surface, int x, int y, uint32_t colour) {
+    surface.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) { kernels.plot2x2(surface, x, y, colour); });
 }
 
 void maskWipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) {
+    destination.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) {
         kernels.wipe(destination, source, position, mask, softness);
     });
 }
 
 void fillPlasma(Surface& target) {
+    target.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) { kernels.plasma(target); });
 }

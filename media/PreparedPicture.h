@@ -11,8 +11,8 @@
 // flag): its picture prepared once as runs, for a picture with its own
 // alpha or a colour-keyed 5-6-5 one, and enough of the SDL surface they were
 // taken from to tell that they still describe it. The picture's pixels must
-// not change while it is prepared: Surface drops the runs when it locks the
-// picture, draws onto it or gives it up.
+// not change while it is prepared: the runs are dropped when the picture is
+// locked, blitted onto, drawn on by a pixel kernel or given up.
 class PreparedPicture {
 public:
     // Null when the picture is of neither kind.

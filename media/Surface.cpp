@@ -169,9 +169,9 @@ bool Surface::lock()
         String text("Surface Already Locked [%s]", printable(name));
         throw CHECK_FAILED(text.text);
     }
+    pixelsWillChange();
     if (surface == nullptr || !SDL_MUSTLOCK(surface))
         return false;
-    prepared.reset();   // the pixels may change under the lock
     if (SDL_LockSurface(surface) != 0)
         return false;
     locked = 1;
@@ -310,7 +310,7 @@ bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect&
         return false;
     if (destination.surface == nullptr)
         return false;   // SDL would dereference the missing destination
-    destination.prepared.reset();   // its pixels change
+    destination.pixelsWillChange();
     // SDL clips the rectangles it is given; the caller's stay as they are.
     if (activeBlit == upperBlit && blitDirect(prepared.get(), *surface, source, *destination.surface, destinationRect))
         return true;

@@ -43,8 +43,11 @@ public:
     // 3-3-2 colour cube.
     bool create(uint32_t flags, int width, int height, int depth);
     void release();
-    bool lock();
+    bool lock();   // also drops the runs: a lock is taken to write
     void unlock();
+    // Its pixels are about to be written otherwise than by a blit onto it
+    // (which drops them itself): the runs made from them go.
+    void pixelsWillChange() { prepared.reset(); }
     uint8_t* row(int y) const;
     void load(const char* path);                 // throws Error
     bool setColorKey(uint32_t key, bool rle);

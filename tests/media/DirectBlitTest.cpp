@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "media/CpuFeatures.h"
 #include "media/DirectBlit.h"
 #include "media/KeyedAlphaBlend.h"
+#include "media/PixelDispatch.h"
 #include "media/PreparedPicture.h"
 #include "media/Surface.h"
 
@@ -375,6 +377,24 @@ TEST_F(DirectBlitTest, RunsAreDroppedWhenThePictureMayChange)
     other.surface = make565(16, 16);
     other.draw(picture, 0, 0);
     EXPECT_EQ(picture.prepared, nullptr) << "drawn onto";
+
+    // Caught: a lock that needs no SDL lock, and the pixel kernels, wrote
+    // into a prepared picture and left its old runs to be drawn.
+    Surface mask;
+    mask.surface = SDL_CreateRGBSurface(0, 16, 16, 8, 0, 0, 0, 0);
+    const std::pair<const char*, std::function<void()>> writers[] = {
+        {"lock without an SDL lock", [&] { picture.lock(); }},
+        {"plotPixel", [&] { plotPixel(picture, 1, 1, 0); }},
+        {"plotPixel2x2", [&] { plotPixel2x2(picture, 1, 1, 0); }},
+        {"maskWipe", [&] { maskWipe(picture, other, 128, mask, 10); }},
+        {"fillPlasma", [&] { fillPlasma(picture); }},
+    };
+    for (const auto& [name, write] : writers) {
+        picture.setAlpha(255, true);
+        ASSERT_NE(picture.prepared, nullptr) << name;
+        write();
+        EXPECT_EQ(picture.prepared, nullptr) << name;
+    }
 
     picture.setAlpha(255, true);
     testing::internal::CaptureStderr();
