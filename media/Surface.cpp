@@ -103,6 +103,7 @@ bool adoptConverted(Surface& self, SDL_Surface* converted)
 
 void PreparedPictureDelete::operator()(PreparedPicture* prepared) const
 {
+    pictureBudget().forget(prepared);
     delete prepared;
 }
 
@@ -267,9 +268,15 @@ void Surface::prepareRuns(bool wanted)
     const bool mustLock = SDL_MUSTLOCK(surface);
     if (mustLock && SDL_LockSurface(surface) != 0)
         return;
-    prepared.reset(PreparedPicture::prepare(*surface).release());
+    std::unique_ptr<PreparedPicture> runs = PreparedPicture::prepare(*surface);
     if (mustLock)
         SDL_UnlockSurface(surface);
+    // The runs are a second copy of the picture, so they count against the
+    // budget too. Refused, the picture is drawn by SDL, to the same pixels.
+    if (runs == nullptr || !pictureBudget().admits(runs->bytes()))
+        return;
+    pictureBudget().hold(runs.get(), runs->bytes());
+    prepared.reset(runs.release());
 }
 
 bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)

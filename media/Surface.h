@@ -19,7 +19,8 @@ struct PreparedPictureDelete {
 // here (created, loaded or converted) counts against the budget all
 // pictures share (resources/PictureBudget.h) until it is released; one that
 // would pass it is not made, and the operation throws Error
-// "Cannot Load Bitmap: '<name>' (pictures too large: ...)".
+// "Cannot Load Bitmap: '<name>' (pictures too large: ...)". Prepared runs
+// count too while they are kept; runs that would pass it are not kept.
 class Surface {
 public:
     String name;                      // "WxHxD", a path, "SCREEN" or "NONE"

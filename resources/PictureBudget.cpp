@@ -24,14 +24,17 @@ bool PictureBudget::admits(size_t bytes) {
 }
 
 void PictureBudget::hold(const SDL_Surface* surface) {
-    if (surface == nullptr || pictures_.count(surface) != 0) return;
-    const size_t bytes = size_t(surface->pitch) * size_t(surface->h);
-    pictures_.emplace(surface, bytes);
+    if (surface != nullptr) hold(static_cast<const void*>(surface), size_t(surface->pitch) * size_t(surface->h));
+}
+
+void PictureBudget::hold(const void* owner, size_t bytes) {
+    if (owner == nullptr || pictures_.count(owner) != 0) return;
+    pictures_.emplace(owner, bytes);
     held_ += bytes;
 }
 
-void PictureBudget::forget(const SDL_Surface* surface) {
-    const auto picture = pictures_.find(surface);
+void PictureBudget::forget(const void* owner) {
+    const auto picture = pictures_.find(owner);
     if (picture == pictures_.end()) return;
     held_ -= picture->second;
     pictures_.erase(picture);

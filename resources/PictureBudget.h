@@ -22,8 +22,11 @@ public:
     // Counts a surface just made as held, by the bytes of its pixels, until
     // forget(). Holding one surface twice counts it once.
     void hold(const SDL_Surface* surface);
-    // Gives back what the surface held; one never held is ignored.
-    void forget(const SDL_Surface* surface);
+    // The same for anything else made from a picture (its runs), by the
+    // bytes given.
+    void hold(const void* owner, size_t bytes);
+    // Gives back what the surface or owner held; one never held is ignored.
+    void forget(const void* owner);
 
     size_t held() const { return held_; }
     size_t limit() const { return limit_; }
@@ -37,7 +40,7 @@ private:
     size_t held_ = 0;
     unsigned refusals_ = 0;
     char refusalText_[160] = "";
-    std::unordered_map<const SDL_Surface*, size_t> pictures_;
+    std::unordered_map<const void*, size_t> pictures_;
 };
 
 // The budget all pictures of the process share.

@@ -694,6 +694,35 @@ TEST_F(SurfaceTest, PicturesTogetherStayWithinTheBudget)
     EXPECT_EQ(pictureBudget().held(), base);   // destruction gave everything back
 }
 
+// Caught: the runs prepared from a picture, a second copy of it, were held
+// outside the budget.
+TEST_F(SurfaceTest, PreparedRunsCountAgainstTheBudgetOrAreNotKept)
+{
+    Surface picture;
+    picture.surface = makeArgb(64, 64);
+    picture.borrowed = 1;
+    for (int y = 0; y < 64; ++y) {   // every fourth alpha along a row: runs of every kind
+        uint32_t* row = reinterpret_cast<uint32_t*>(picture.row(y));
+        for (int x = 0; x < 64; ++x) row[x] = uint32_t(x * 4) << 24 | 0x336699u;
+    }
+    const size_t held = pictureBudget().held();
+    ASSERT_TRUE(picture.setAlpha(255, true));
+    ASSERT_NE(picture.prepared, nullptr);
+    const size_t runs = pictureBudget().held() - held;
+    EXPECT_GT(runs, size_t(64 * 64 * 2));
+    picture.setAlpha(255, false);   // the runs go, and give back what they held
+    EXPECT_EQ(picture.prepared, nullptr);
+    EXPECT_EQ(pictureBudget().held(), held);
+    {
+        BudgetLimit limit(held + runs - 1);
+        EXPECT_TRUE(picture.setAlpha(255, true));   // the picture keeps its alpha, drawn by SDL
+        EXPECT_EQ(picture.prepared, nullptr);
+        EXPECT_EQ(pictureBudget().held(), held);
+    }
+    SDL_FreeSurface(picture.surface);
+    picture.surface = nullptr;
+}
+
 TEST_F(SurfaceTest, ConversionBeyondTheBudgetKeepsThePicture)
 {
     writeFile("star.tga", tinyTga());
