@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,17 +46,48 @@ bool syncFile(const std::string& path)
     return synced;
 }
 
+// Temporary files of PendingFiles still alive, removed by exit() too.
+std::vector<std::string>& unfinishedFiles()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+void removeUnfinishedFiles()
+{
+    for (const std::string& path : unfinishedFiles())
+        unlink(path.c_str());
+}
+
+void addUnfinished(const std::string& path)
+{
+    // The list is made before the exit handler is registered, so that exit()
+    // runs the handler before it destroys the list.
+    std::vector<std::string>& files = unfinishedFiles();
+    static const bool removedAtExit = std::atexit(removeUnfinishedFiles) == 0;
+    (void)removedAtExit;
+    files.push_back(path);
+}
+
+void dropUnfinished(const std::string& path)
+{
+    std::vector<std::string>& files = unfinishedFiles();
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+}
+
 }  // namespace
 
 PendingFile::PendingFile(const std::string& finalPath)
     : target(absolute(finalPath)), temporary(temporaryBeside(target))
 {
+    addUnfinished(temporary);
 }
 
 PendingFile::~PendingFile()
 {
     if (!committed)
         unlink(temporary.c_str());
+    dropUnfinished(temporary);
 }
 
 bool PendingFile::commit()
@@ -67,5 +101,6 @@ bool PendingFile::commit()
         return false;
     }
     committed = true;
+    dropUnfinished(temporary);
     return true;
 }

@@ -4,7 +4,8 @@
 // An output file written under a temporary name beside its final one and
 // renamed into place only when complete, so the final name never holds a
 // half-written file. Whatever was not committed is removed when the
-// PendingFile goes away.
+// PendingFile goes away, or at exit() when the process ends without
+// unwinding (a failed start-up of the display ends it so).
 class PendingFile {
 public:
     explicit PendingFile(const std::string& finalPath);

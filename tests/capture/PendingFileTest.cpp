@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +81,27 @@ TEST(PendingFile, WithoutCommitTheTemporaryGoesAndAnOlderFileStays)
     struct stat info;
     ASSERT_EQ(stat("older.wav", &info), 0);
     EXPECT_EQ(info.st_size, 5);
+}
+
+// Caught: a start-up failure that ends the process with exit() left the
+// hidden temporary file behind.
+TEST(PendingFile, AnExitWithoutUnwindingRemovesTheTemporary)
+{
+    const std::string temporary = PendingFile("exited.wav").temporaryPath();
+    const std::string childs = temporary.substr(0, temporary.rfind('-') + 1);
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        PendingFile* file = new PendingFile("exited.wav");   // never destroyed
+        writeText(file->temporaryPath(), "half");
+        exit(exists(file->temporaryPath()) ? 1 : 2);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the child wrote its temporary";
+    EXPECT_FALSE(exists(childs + std::to_string(child)));
 }
 
 TEST(PendingFile, CommitFailsWhenNothingWasWritten)
