@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "capture/OfflineShow.h"
+#include "capture/WavWriter.h"
 #include "tests/capture/CaptureChild.h"
 
 namespace {
@@ -36,7 +38,8 @@ double wholeShowLength()
         request.path = "length.wav";
         request.progress = false;
         if (captureInChild(request, "/dev/null") == captureSucceeded)
-            seconds = (fileBytes("length.wav") - 44) / (44100.0 * 4);
+            seconds = (fileBytes("length.wav") - WavWriter::headerBytes) /
+                      (double(captureSampleRate) * captureChannels * sizeof(int16_t));
         unlink("length.wav");
     }
     return seconds;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t headerBytes = 44;
+constexpr uint32_t headerBytes = WavWriter::headerBytes;
 constexpr uint32_t bytesPerSampleFrame = captureChannels * sizeof(int16_t);
 // RIFF sizes are 32 bits: the data chunk must leave room for the header.
 constexpr uint64_t largestData = 0xFFFFFFFFull - headerBytes;

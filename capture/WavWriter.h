@@ -10,6 +10,8 @@
 // when the sink finishes; until then the file is incomplete.
 class WavWriter : public FrameSink {
 public:
+    static constexpr uint32_t headerBytes = 44;   // before the first sample
+
     // Creates (or truncates) the file; false with failure() when it cannot.
     bool open(const char* path);
     ~WavWriter() override;
