@@ -2,6 +2,7 @@
 #include "sound/AudioDevice.h"
 #include "sound/SilentMixer.h"
 #include "sound/SongOrders.h"
+#include "sound/XmSampleSizes.h"
 #include "sound/StreamReader.h"
 
 #include "media/Error.h"
@@ -60,10 +61,12 @@ bool MusicModule::load(const char* path)
     SDL_RWops* stream = openStream(path);
     if (!stream)
         throwOpenError(path);
-    const std::string orderFault = xmOrderFault(stream);
-    if (!orderFault.empty()) {
+    std::string headerFault = xmOrderFault(stream);
+    if (headerFault.empty())
+        headerFault = xmSampleSizeFault(stream);
+    if (!headerFault.empty()) {
         SDL_RWclose(stream);
-        throwLoadError(path, orderFault.c_str());
+        throwLoadError(path, headerFault.c_str());
     }
 
     StreamReader reader(stream);

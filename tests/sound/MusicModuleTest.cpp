@@ -281,6 +281,13 @@ TEST_F(MusicPlayer, LoadFailureNamesThePathAndItsReason)
     ASSERT_TRUE(writeFile("no-orders.xm", XmBuilder::build(noOrders)));
     ASSERT_TRUE(writeFile("missing-pattern.xm", XmBuilder::build(missingPattern)));
     ASSERT_TRUE(writeZip("songs.pak", {ZipMember("data/no-orders.xm", XmBuilder::build(noOrders))}));
+    std::string hugeSample = XmBuilder::build(song);
+    const size_t lengthField = hugeSample.size() - size_t(song.sampleBytes) - 40;   // the last sample header
+    const char claimed[4] = {0, 0, 0, 0x10};   // 256 MiB
+    hugeSample.replace(lengthField, 4, claimed, 4);
+    ASSERT_TRUE(writeFile("huge-sample.xm", hugeSample));
+    const std::string hugeSampleReason =
+        "its samples claim 268435456 bytes, but the whole module has " + std::to_string(hugeSample.size());
     unlink("pipe.xm");
     ASSERT_EQ(mkfifo("pipe.xm", 0600), 0);
 
@@ -302,6 +309,8 @@ TEST_F(MusicPlayer, LoadFailureNamesThePathAndItsReason)
         {"zip:songs.pak,data/no-orders.xm", "the song has no orders"},
         // Regression: loaded with an empty pattern in place of the missing one.
         {"missing-pattern.xm", "order 2 names pattern 7, but the module has 3 patterns"},
+        // Regression: the library allocated and filled 512 MiB for this sample.
+        {"huge-sample.xm", hugeSampleReason.c_str()},
     };
     for (const Case& c : cases) {
         try {
