@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include "media/Error.h"
+#include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
 
 namespace {
@@ -27,9 +28,9 @@ bool writeModule(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The loaders and a silent driver; no audio device is needed to load.
-    MikMod_RegisterAllLoaders();
-    MikMod_RegisterDriver(&drv_nos);
+    // The loaders and the show's silent driver; no audio device is needed
+    // to load.
+    registerLibraryParts();
     md_mode = DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC;
     md_mixfreq = 44100;
     MikMod_Init("");

@@ -1,5 +1,6 @@
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
+#include "sound/SampleAllowance.h"
 
 #include "media/Log.h"
 
@@ -55,23 +56,29 @@ void setMixerVariables(const SDL_AudioSpec& granted, int frequency, bool interpo
     md_reverb = 0;
 }
 
-// The library gets its no-sound driver and no other: the software mixer
-// without an output of its own, so audioCallback stays the only consumer of
-// the mixed audio and the library never opens a device beside SDL's. With
-// every driver registered, its own choice (md_device 0) on Debian's libmikmod
-// is its SDL driver, which fails on the device already open here and closes
-// that device on its way out.
+} // namespace
+
+// The library gets its no-sound driver and no other (with the allowance on
+// the samples of a module added): the software mixer without an output of
+// its own, so audioCallback stays the only consumer of the mixed audio and
+// the library never opens a device beside SDL's. With every driver
+// registered, its own choice (md_device 0) on Debian's libmikmod is its SDL
+// driver, which fails on the device already open here and closes that device
+// on its way out.
 // Registering the library's parts a second time hangs it (libmikmod 3.3.11),
 // so a reopened device reuses the first registration.
+
 void registerLibraryParts()
 {
     static bool registered = false;
     if (registered)
         return;
     MikMod_RegisterAllLoaders();
-    MikMod_RegisterDriver(&drv_nos);
+    MikMod_RegisterDriver(silentDriverWithSampleAllowance());
     registered = true;
 }
+
+namespace {
 
 void startMixer(int effectVoices)
 {

@@ -18,3 +18,7 @@ void audioCallback(void* userdata, uint8_t* stream, int length);
 bool isAudioOpen();      // the device is open
 bool isAudioRunning();   // the device is unpaused, so the callback runs
 bool isMixerReady();     // the module library is initialised
+
+// Registers the module loaders and the one driver the show mixes through,
+// once per process (a second registration hangs the library).
+void registerLibraryParts();

@@ -2,7 +2,7 @@
 #include "sound/AudioDevice.h"
 #include "sound/SilentMixer.h"
 #include "sound/SongOrders.h"
-#include "sound/XmSampleSizes.h"
+#include "sound/SampleAllowance.h"
 #include "sound/StreamReader.h"
 
 #include "media/Error.h"
@@ -49,6 +49,22 @@ SilentMixer silentMixer;   // the one software mixer, drained here without a dev
     throwLoadError(path, reason.c_str());
 }
 
+// The stream's length in bytes, leaving it at its start.
+size_t streamBytes(SDL_RWops* stream)
+{
+    const long end = SDL_RWseek(stream, 0, RW_SEEK_END);
+    SDL_RWseek(stream, 0, RW_SEEK_SET);
+    return end > 0 ? static_cast<size_t>(end) : 0;
+}
+
+std::string samplesTooLarge(size_t sampleBytes, size_t moduleBytes)
+{
+    char text[160];
+    snprintf(text, sizeof text, "its samples would take %zu bytes, more than a module of %zu bytes can hold",
+             sampleBytes, moduleBytes);
+    return text;
+}
+
 } // namespace
 
 MusicModule::~MusicModule()
@@ -61,17 +77,19 @@ bool MusicModule::load(const char* path)
     SDL_RWops* stream = openStream(path);
     if (!stream)
         throwOpenError(path);
-    std::string headerFault = xmOrderFault(stream);
-    if (headerFault.empty())
-        headerFault = xmSampleSizeFault(stream);
-    if (!headerFault.empty()) {
+    const std::string orderFault = xmOrderFault(stream);
+    if (!orderFault.empty()) {
         SDL_RWclose(stream);
-        throwLoadError(path, headerFault.c_str());
+        throwLoadError(path, orderFault.c_str());
     }
 
+    const size_t moduleBytes = streamBytes(stream);
+    allowSampleBytes(sampleAllowanceFor(moduleBytes));
     StreamReader reader(stream);
     module = Player_LoadGeneric(&reader.reader, maxModuleChannels, 0);
     SDL_RWclose(stream);
+    if (!module && samplesRefused())
+        throwLoadError(path, samplesTooLarge(measuredSampleBytes(), moduleBytes).c_str());
     if (!module)
         throwLoadError(path);
     // A song the player would start but never play through is refused.

@@ -286,8 +286,7 @@ TEST_F(MusicPlayer, LoadFailureNamesThePathAndItsReason)
     const char claimed[4] = {0, 0, 0, 0x10};   // 256 MiB
     hugeSample.replace(lengthField, 4, claimed, 4);
     ASSERT_TRUE(writeFile("huge-sample.xm", hugeSample));
-    const std::string hugeSampleReason =
-        "its samples claim 268435456 bytes, but the whole module has " + std::to_string(hugeSample.size());
+    const std::string hugeSampleReason = "its samples would take ";
     unlink("pipe.xm");
     ASSERT_EQ(mkfifo("pipe.xm", 0600), 0);
 
