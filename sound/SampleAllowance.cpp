@@ -6,7 +6,8 @@ namespace {
 
 // Kilobytes the driver reports free for samples. Any non-zero figure makes
 // the library measure the samples before it loads them; this one (about
-// 4 GB) stays within the library's 32-bit byte count.
+// 4 GB) stays within the library's 32-bit byte count, and the measures it
+// is told keep its total at 0.
 constexpr ULONG measuringKilobytes = 4000000;
 // Bytes allowed on top of twice a module's size: the library pads each
 // sample it holds by a few dozen bytes.
@@ -21,11 +22,13 @@ ULONG reportSpace(int)
     return measuringKilobytes;
 }
 
+// Adds the sample's bytes to the measure, and tells the library it takes
+// none: a total past the space reported would make the library halve its
+// samples until they fit, which for lengths near 4 GB takes for ever.
 ULONG measureSample(int type, SAMPLE* sample)
 {
-    const ULONG bytes = drv_nos.RealSampleLength(type, sample);
-    measured += bytes;
-    return bytes;
+    measured += drv_nos.RealSampleLength(type, sample);
+    return 0;
 }
 
 SWORD loadWithinAllowance(struct SAMPLOAD* sample, int type)

@@ -13,7 +13,8 @@ struct MDRIVER;
 // The library measures every sample of a module (the driver's sample
 // lengths, in bytes as it will hold them) before it loads the first one;
 // the driver adds those measures up and refuses the first load when the sum
-// passes the allowance.
+// passes the allowance. The library itself is told the samples take nothing,
+// so that it never shrinks them to fit a space of its own reckoning.
 
 // The driver to register with the library in place of its silent driver.
 MDRIVER* silentDriverWithSampleAllowance();
