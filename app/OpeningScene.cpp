@@ -1,5 +1,6 @@
 #include "app/OpeningScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Demo.h"
@@ -46,7 +47,10 @@ bool advanceSlide(OpeningState& state, int pulse, double frameTime)
     if (slideOver(state)) {
         return false;
     }
-    state.slideX = static_cast<int32_t>(state.slideX + frameTime);
+    // A long frame (a stall, or the smoothed frame time after one) would
+    // carry the slide past its end, and the foreground would rest that far
+    // left for the rest of the opening: the slide stops at its end.
+    state.slideX = static_cast<int32_t>(std::min(state.slideX + frameTime, static_cast<double>(slideEnd)));
     state.logoFrame = state.logoFrame + pulse + 1;
     if (state.logoFrame > lastBlurFrame) {
         state.logoFrame = lastBlurFrame;

@@ -22,7 +22,8 @@ int openingPulse(double elapsed);
 bool slideOver(const OpeningState& state);
 
 // One frame of the slide. True while the group logo is still sliding: it is
-// then drawn at the new slideX with frame logoFrame.
+// then drawn at the new slideX with frame logoFrame. slideX stops at 640,
+// however long the frame.
 bool advanceSlide(OpeningState& state, int pulse, double frameTime);
 
 // One frame of the title's fly-in from the left, stopping at x = 0.

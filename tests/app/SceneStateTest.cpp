@@ -29,16 +29,23 @@ TEST(OpeningScene, PulseRunsFromZeroToFifteenAndRestsAtZero)
     EXPECT_EQ(openingPulse(M_PI * 1.5 / 0.005), 0);   // sine at -1 rests at frame 0
 }
 
-TEST(OpeningScene, SlideMovesOnePixelPerMillisecondAndMayOvershoot)
+TEST(OpeningScene, SlideMovesOnePixelPerMillisecondAndStopsAtItsEnd)
 {
     OpeningState state;
     EXPECT_TRUE(advanceSlide(state, 0, 16.7));
     EXPECT_EQ(state.slideX, 16);   // truncated
     EXPECT_EQ(state.logoFrame, 1);
 
-    state.slideX = 630;
-    EXPECT_TRUE(advanceSlide(state, 0, 25.0));
-    EXPECT_EQ(state.slideX, 655);   // not clamped: the last frame carries it past 640
+    // Caught: the last frame carried slideX past 640 by its whole frame time,
+    // and the foreground rested that far left.
+    struct Case { int32_t from; double frameTime; };
+    const Case cases[] = {{630, 25.0}, {639, 1.5}, {600, 1000.0}, {0, 1000.0}, {624, 16.7}};
+    for (const Case& c : cases) {
+        state = OpeningState{};
+        state.slideX = c.from;
+        EXPECT_TRUE(advanceSlide(state, 0, c.frameTime));
+        EXPECT_EQ(state.slideX, 640) << c.from << " + " << c.frameTime;
+    }
     const OpeningState over = state;
     EXPECT_FALSE(advanceSlide(state, 3, 25.0));
     EXPECT_EQ(state.slideX, over.slideX);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "DemoFixture.h"
 #include "app/EndScroller.h"
@@ -97,6 +98,33 @@ TEST_F(Scenes, GroupLogoSlidesAwayAndTheTitleFliesInFromPositionSeven)
         frame(10);
     }
     EXPECT_EQ(opening.flyX, 0);
+}
+
+// A live run's frame times are uneven, and after a stall the smoothed frame
+// time stays long for many frames. Caught: the foreground came to rest 14 to
+// 360 pixels left of its place, by the last frame's overshoot.
+TEST_F(Scenes, ForegroundComesToRestInPlaceWhateverTheFrameTimes)
+{
+    opening = OpeningState{640, 15, -640};
+    const auto inPlace = still(4);
+    const std::vector<double> runs[] = {
+        {16.0, 33.0, 7.0, 50.0, 16.7, 16.7, 90.0, 120.0, 16.7, 33.0, 250.0},   // uneven
+        {16.7, 16.7, 16.7, 1000.0, 115.0, 105.0, 96.0, 88.0},                   // a stall mid-slide
+        {1000.0},                                                              // a stall on the first frame
+        {16.7, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0},                // still long after a stall
+    };
+    for (const auto& frameTimes : runs) {
+        opening = OpeningState{};
+        for (double frameTime : frameTimes) {
+            SCREEN.frameTime = frameTime;
+            frame(opening.slideX < 640 ? 2 : 4);
+        }
+        SCREEN.frameTime = 20.0;
+        EXPECT_EQ(opening.slideX, 640);
+        const Box box = difference(inPlace, still(4));
+        EXPECT_TRUE(box.empty()) << box.count << " pixels differ from the foreground in place, from ("
+                                 << box.left << "," << box.top << ")";
+    }
 }
 
 TEST_F(Scenes, MemberNamesShowAtPositionsFiveAndSixChosenByThePatternRow)
