@@ -54,7 +54,7 @@ while :; do
     import -window root -crop 640x40+0+440 +repage probe.png
     # The loading screen is black along the bottom; the show is snow.
     mean=$(convert probe.png -format '%[fx:mean]' info:)
-    if [ "$(echo "$mean > 0.2" | bc)" = 1 ]; then
+    if awk -v mean="$mean" 'BEGIN { exit !(mean > 0.2) }'; then
         kill -STOP $pid
         break
     fi
