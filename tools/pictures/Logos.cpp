@@ -17,7 +17,7 @@ constexpr double PI = 3.14159265358979323846;
 // blur also averages in the colour of the title's clear pixels, so they are
 // ice blue too: the smear reads as frost, not as grey.
 const Colour AMBER = hexColour(0x5a3208);
-const Colour ICE = hexColour(0x9ec8ff);
+const Colour ICE = hexColour(0x8cbcff);
 
 // The title's ribbon waves along its length: a straight line along a row
 // would stay a sharp line through the horizontal blur.
@@ -146,8 +146,8 @@ RgbaImage paintTitleLogo() {
     title.trim = hexColour(0xffe7a0);
     title.trimWidth = 2.5;
     title.top = hexColour(0xffffff);
-    title.middle = hexColour(0xd4e6ff);
-    title.bottom = hexColour(0x9ec8ff);
+    title.middle = hexColour(0xc8deff);
+    title.bottom = hexColour(0x8cbcff);
     title.glowWidth = 16;
     title.glow = ICE;
     title.glowAlpha = 0.5;
