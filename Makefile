@@ -45,10 +45,11 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the demo and its data: no test tools installed, no test built.
+# ARGS go to the demo as they are: make run ARGS="--windowed --scale 1".
 run: run-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
-	cd $(BUILD_DIR) && ./yulemark
+	cd $(BUILD_DIR) && ./yulemark $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
