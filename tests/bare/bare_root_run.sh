@@ -174,7 +174,7 @@ rc=$?
 [ $rc -eq 0 ] || fail "make run ended with status $rc after SIGTERM: $(tail -5 "$logs/make-run.log")"
 grep -q "No memory leaks" "$build/memleaks.log" 2>/dev/null || fail "no clean leak report after the show: $(head -5 "$build/memleaks.log" 2>&1)"
 echo "$shown has $(identify -format %k "$build/$shown") colours: the show was on screen"
-cp "$build/$shown" "$logs/show-frame.bmp"
+convert "$build/$shown" "$logs/show-frame.png"
 rm -f "$build"/SDL_window*.bmp
 record "make run to the show: $to_show s, $(fetched_mb "$logs/make-run.log") MB fetched, then ended by SIGTERM with status 0"
 
@@ -185,5 +185,5 @@ timeout 600 chroot "$root" "${root_env[@]}" bash -c "cd '$folder' && make run AR
     fail "make run ARGS=--version failed or never ended: $(tail -5 "$logs/make-run-args.log")"
 grep -q -x "yulemark [0-9][0-9.]*" "$logs/make-run-args.log" || fail "make run ARGS=--version did not print the version"
 echo "ok: make run ARGS=--version printed $(grep -x 'yulemark [0-9][0-9.]*' "$logs/make-run-args.log")"
-record "disk: $(du -s -B 1000000 "$root" | cut -f1) MB in the root"
+record "disk: $(du -x -s -B 1000000 "$root" | cut -f1) MB in the root"
 echo "ok: the README's commands work on a minimal Debian 12 ($mode form)"
