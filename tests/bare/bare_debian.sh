@@ -11,8 +11,9 @@
 #
 # Everything happens in private mount, PID, IPC and UTS namespaces: the
 # root's mounts never show on this machine and vanish with the namespace,
-# even when this script is killed outright; no folder of this machine is
-# mounted into the root. The root is removed on every way out.
+# which ends with this script even when it is killed outright; no folder of
+# this machine is mounted into the root. The root is removed on every way
+# out that runs a handler (SIGKILL leaves it, unmounted, under TMPDIR).
 #   bare_debian.sh SOURCE_DIR light|full [LOG_DIR]
 # Exit 77 (skipped) with the reason when it cannot run here: not root, no
 # debootstrap, no private namespaces, no Debian 12 source, no network, too
@@ -137,7 +138,10 @@ git -C "$src" diff --quiet HEAD -- 2>/dev/null ||
     echo "note: $src has uncommitted changes; the root gets the committed HEAD"
 echo "mirror: $mirror (keyring $keyring), root under $work"
 
-unshare --mount --pid --fork --kill-child --mount-proc --ipc --uts --propagation private -- \
+# Should this script be killed outright, unshare is too (--pdeathsig), and
+# with it the namespace.
+setpriv --pdeathsig KILL -- \
+    unshare --mount --pid --fork --kill-child --mount-proc --ipc --uts --propagation private -- \
     bash "$here/bare_root_run.sh" "$mode" "$src" "$work/root" "$logs" "$mirror" "$keyring" &
 ns=$!
 wait "$ns"
