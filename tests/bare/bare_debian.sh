@@ -109,9 +109,11 @@ cleanup() {
     local i
     trap - EXIT HUP INT TERM
     if [ -n "$ns" ] && kill -0 "$ns" 2>/dev/null; then
-        # unshare ends, and its child, the namespace's first process, gets
-        # SIGKILL (--kill-child), which ends every process in the namespace.
-        kill -TERM "$ns"
+        # unshare ignores SIGTERM and SIGINT while it waits, and the
+        # namespace's first process takes no signal from outside but SIGKILL.
+        # Killed, unshare passes SIGKILL on to its child (--kill-child),
+        # which ends every process in the namespace.
+        kill -KILL "$ns"
         wait "$ns" 2>/dev/null
     fi
     for i in $(seq 60); do
