@@ -137,6 +137,7 @@ fi
 #    frame of the show thousands. Once one is seen the demo gets SIGTERM,
 #    like kill from another terminal, and make run must end with status 0.
 build=$root$folder/build
+rm -f "$build/memleaks.log"
 start=$SECONDS
 in_root bash -c "cd '$folder' && SDL_VIDEO_DUMMY_SAVE_FRAMES=1 exec make run" >"$logs/make-run.log" 2>&1 &
 run=$!
