@@ -12,7 +12,7 @@ RUN_PACKAGES  := cmake g++ make pkg-config \
                  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev \
-                 ffmpeg
+                 ffmpeg debootstrap
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 # What the install and package tests add: lintian, the menu-entry and
@@ -22,12 +22,14 @@ PACKAGES += $(PACKAGE_CHECK_TOOLS)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps run-deps package-deps configure build run test bench sanitize fuzz check clean install package
+.PHONY: deps run-deps package-deps bare-deps configure build run test bench sanitize fuzz check clean \
+        install uninstall package bare-debian-check
 
 deps: PACKAGES_WANTED = $(PACKAGES)
 run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
 package-deps: PACKAGES_WANTED = $(RUN_PACKAGES) dpkg-dev
-deps run-deps package-deps:
+bare-deps: PACKAGES_WANTED = debootstrap imagemagick git
+deps run-deps package-deps bare-deps:
 	@missing=""; \
 	for p in $(PACKAGES_WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
@@ -45,10 +47,11 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the demo and its data: no test tools installed, no test built.
+# ARGS go to the demo as they are: make run ARGS="--windowed --scale 1".
 run: run-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
-	cd $(BUILD_DIR) && ./yulemark
+	cd $(BUILD_DIR) && ./yulemark $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
@@ -101,18 +104,34 @@ check: configure
 
 # `make install` puts the demo under PREFIX (default /usr/local), or stages
 # it under DESTDIR; `make package` builds build/yulemark_VERSION_amd64.deb,
-# installed under /usr. Both build only what they install.
+# installed under /usr. Both build only what they install. Each `make
+# install` adds the files it wrote, DESTDIR included, to INSTALLED_LIST;
+# `make uninstall` removes them all.
 PREFIX ?= /usr/local
 INSTALLED_TARGETS := yulemark datapak dist_files
+INSTALLED_LIST = $(BUILD_DIR)/installed_files.txt
 install: run-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip
+	sh cmake/installed_files.sh record $(BUILD_DIR)/install_manifest.txt "$(if $(DESTDIR),$(abspath $(DESTDIR)))" $(INSTALLED_LIST)
+
+uninstall:
+	sh cmake/installed_files.sh remove $(INSTALLED_LIST)
 
 package: package-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# The README's commands in a minimal Debian 12 that debootstrap makes from
+# this machine's package source: the entry line, make test, then make run to
+# the show (make test runs the light form, without make test). The root goes
+# under TMPDIR (default /tmp) and is removed after; the logs and figures stay
+# in build/bare-debian/.
+bare-debian-check: bare-deps
+	mkdir -p $(BUILD_DIR)/bare-debian
+	tests/bare/bare_debian.sh $(CURDIR) full $(abspath $(BUILD_DIR))/bare-debian
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

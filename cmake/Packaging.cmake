@@ -7,6 +7,10 @@
 # Debian package of the same files under /usr, its Depends computed from the
 # libraries the executable links (dpkg-shlibdeps).
 #
+# CMake's install_manifest.txt leaves DESTDIR out and is rewritten by every
+# install from the tree, CPack's included, so `make install` keeps its own
+# record of the files it wrote for `make uninstall` (cmake/installed_files.sh).
+#
 # Installing and packaging take what the build made and never build it
 # again themselves, so that packaging from a configured tree does not compile
 # every test first; the top-level Makefile builds the installed targets before
