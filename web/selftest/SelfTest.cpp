@@ -54,7 +54,7 @@ public:
             int32_t x = static_cast<int32_t>(phase_ >> 16) - 32768;
             int32_t half = x < 0 ? x + 16384 : x - 16384;               // -16384..16383
             int32_t shape = 16384 - static_cast<int32_t>((int64_t(half) * half) >> 14); // 0..16384
-            int16_t sample = static_cast<int16_t>(x < 0 ? shape / 2 : -shape / 2);
+            int16_t sample = static_cast<int16_t>(x < 0 ? shape : -shape);
             out[2 * i] = sample;
             out[2 * i + 1] = sample;
             phase_ += step_;
@@ -215,8 +215,13 @@ void audioCallback(void*, Uint8* stream, int bytes)
     program.tone.mix(reinterpret_cast<int16_t*>(stream), bytes / (2 * audioChannels));
 }
 
+// Without sound the pictures still run, as the show's do.
 bool openAudio()
 {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "selftest: no audio: %s\n", SDL_GetError());
+        return false;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = mixRate;
     want.format = AUDIO_S16SYS;
@@ -262,7 +267,7 @@ int main(int argc, char** argv)
         return 2;
     }
     bool golden = program.goldenFrames > 0 || sumOnly >= 0;
-    if (SDL_Init(golden ? 0 : SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+    if (SDL_Init(golden ? 0 : SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "selftest: %s\n", SDL_GetError());
         return 1;
     }

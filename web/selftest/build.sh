@@ -25,12 +25,16 @@ sed -e 's/data-program="yulemark"/data-program="selftest"/' \
 cp "$HERE/../shell/shell.css" "$HERE/../shell/shell.js" "$OUT/"
 node "$HERE/make-pak.mjs" "$OUT/selftest.pak"
 
+# SDL2's audio and main loop call two of emscripten's JavaScript helpers
+# that only its own SDL2 port asks for; a library built outside the ports
+# must ask for them at the link.
 emcc -O2 -std=c++17 -Wall -Wextra -Werror \
   -I"$DEPS/include/SDL2" -I"$DEPS/include/minizip" -I"$DEPS/include" \
   "$HERE/SelfTest.cpp" \
   "$DEPS/lib/libSDL2.a" "$DEPS/lib/libminizip.a" "$DEPS/lib/libz.a" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 \
   -sFORCE_FILESYSTEM=1 \
+  '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' \
   -sEXPORTED_FUNCTIONS=_main,_selftest_frame,_selftest_picture_sum \
   -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall \
   -o "$OUT/selftest.js"

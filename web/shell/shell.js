@@ -211,15 +211,47 @@
       onAbort: function (what) { fail('The show stopped: ' + what); },
       onRuntimeInitialized: ready
     };
+    // A page read under a virtual time budget (the golden mode's readers)
+    // would let that time run out while a compile goes on in the
+    // background; compiled in the page's own task, it cannot.
+    if (goldenSeconds !== null) {
+      window.Module.instantiateWasm = function (imports, receive) {
+        var module = new WebAssembly.Module(wasmBinary);
+        var instance = new WebAssembly.Instance(module, imports);
+        receive(instance, module);
+        return instance.exports;
+      };
+    }
     var script = document.createElement('script');
     script.src = programName + '.js';
     script.onerror = function () { fail('Could not load ' + script.src + '.'); };
     document.body.appendChild(script);
   }
 
+  // The golden mode's readers give the page a budget of virtual time, which
+  // runs on while a fetched body streams in; a synchronous request holds
+  // the page (and that time) until the bytes are here.
+  function downloadNow(url) {
+    var request = new XMLHttpRequest();
+    request.open('GET', url, false);
+    request.overrideMimeType('text/plain; charset=x-user-defined');
+    request.send();
+    if (request.status !== 200) throw new Error(url + ': ' + request.status + ' ' + request.statusText);
+    var text = request.responseText;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  }
+
   if (goldenSeconds !== null) {
     golden.hidden = false;
     fullscreen.hidden = true;
+    try {
+      launch(downloadNow(files[0]), downloadNow(files[1]));
+    } catch (error) {
+      fail('Loading failed: ' + error.message);
+    }
+    return;
   }
   showProgress();
   Promise.all(files.map(function (_, i) { return download(i); }))
