@@ -157,3 +157,15 @@ web-selftest-build: web-tools web/harness/node_modules/.installed
 
 web-selftest: web-selftest-build
 	cd web/harness && WEB_SELFTEST_DIR=$(CURDIR)/$(WEB_SELFTEST_DIR) node --test selftest/
+
+# What emscripten's C library (musl) changes for the show, against this
+# machine's glibc: GlibcRandom's sequence in wasm, and whether any value the
+# show takes from sin and cos differs (WEB_LIBC_FRAMES frames of the capture
+# clock; 20275 is the golden table's length, a few minutes).
+WEB_LIBC_DIR    ?= build-web-libc
+WEB_LIBC_FRAMES ?= 20275
+.PHONY: web-libc-check
+web-libc-check: web-deps
+	@dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' || \
+	  { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends libgtest-dev zlib1g-dev g++; }
+	web/check-libc.sh $(WEB_DEPS_DIR)/prefix $(WEB_LIBC_DIR) $(WEB_LIBC_FRAMES)
