@@ -128,7 +128,7 @@ clean:
 WEB_DEPS_DIR     ?= build-web-deps
 WEB_SELFTEST_DIR ?= build-web-selftest
 WEB_DEPS_PACKAGES     := emscripten cmake make dpkg-dev gpgv debian-archive-keyring
-WEB_SELFTEST_PACKAGES := chromium firefox-esr g++ pkg-config libsdl2-dev libminizip-dev zlib1g-dev
+WEB_SELFTEST_PACKAGES := chromium firefox-esr g++ pkg-config libsdl2-dev libmikmod-dev libminizip-dev zlib1g-dev
 
 .PHONY: web-deps web-tools web-selftest-build web-selftest
 

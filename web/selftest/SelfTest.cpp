@@ -3,7 +3,8 @@
 // colour-keyed, half-transparent sprite read from a zip archive through
 // minizip and zlib), a tone through the audio callback with 4096-sample
 // buffers, and a golden mode that prints checksums a test can compare with
-// the same program built for the desktop.
+// the same program built for the desktop, among them the module library's
+// mix of a small module composed in code.
 //
 //   selftest                 live: one frame per browser frame, with sound
 //   selftest --golden S      S seconds at a fixed 60 frames a second, no
@@ -14,7 +15,10 @@
 //
 // Everything drawn or mixed uses integer arithmetic only, so the wasm build
 // and the desktop build must agree to the bit.
+#include "SmallModule.h"
+
 #include <SDL.h>
+#include <mikmod.h>
 #include <unzip.h>
 #include <zlib.h>
 
@@ -158,6 +162,36 @@ uint32_t pictureSum(const SDL_Surface* screen)
     return sum;
 }
 
+// The module library set up as the show sets it up for its capture: its
+// no-sound driver, software mixing of 16-bit stereo at 44100 Hz without
+// interpolation, the player at volume 60.
+MODULE* startModule()
+{
+    MikMod_RegisterDriver(&drv_nos);
+    MikMod_RegisterLoader(&load_mod);
+    md_device = 0;
+    md_mode = DMODE_16BITS | DMODE_STEREO | DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX;
+    md_mixfreq = mixRate;
+    md_volume = 96;
+    md_musicvolume = 128;
+    md_sndfxvolume = 128;
+    md_pansep = 128;
+    md_reverb = 0;
+    if (MikMod_Init("") != 0) {
+        std::fprintf(stderr, "selftest: module library: %s\n", MikMod_strerror(MikMod_errno));
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes = smallModule();
+    MODULE* module = Player_LoadMem(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 64, 0);
+    if (!module) {
+        std::fprintf(stderr, "selftest: module: %s\n", MikMod_strerror(MikMod_errno));
+        return nullptr;
+    }
+    Player_Start(module);
+    Player_SetVolume(60);
+    return module;
+}
+
 struct Program {
     SDL_Surface* screen = nullptr;
     SDL_Surface* sprite = nullptr;
@@ -167,6 +201,8 @@ struct Program {
     // Golden mode.
     int goldenFrames = 0;
     uint32_t audioSum = 0;
+    MODULE* module = nullptr;
+    uint32_t musicSum = 0;
 };
 
 Program program;
@@ -179,12 +215,17 @@ void goldenFrame()
     int16_t audio[samplesPerFrame * audioChannels];
     program.tone.mix(audio, samplesPerFrame);
     program.audioSum = crc32(program.audioSum, reinterpret_cast<const Bytef*>(audio), sizeof audio);
+    VC_WriteBytes(reinterpret_cast<SBYTE*>(audio), sizeof audio);
+    program.musicSum = crc32(program.musicSum, reinterpret_cast<const Bytef*>(audio), sizeof audio);
     ++program.frame;
 }
 
 void finishGolden()
 {
-    std::printf("audio 0x%08x\ndone\n", program.audioSum);
+    std::printf("audio 0x%08x\nmusic 0x%08x\ndone\n", program.audioSum, program.musicSum);
+    Player_Stop();
+    Player_Free(program.module);
+    MikMod_Exit();
     std::fflush(stdout);
 }
 
@@ -276,6 +317,7 @@ int main(int argc, char** argv)
     if (!program.screen || !program.sprite)
         return 1;
     program.audioSum = crc32(0, nullptr, 0);
+    program.musicSum = crc32(0, nullptr, 0);
 
     if (sumOnly >= 0) {
         drawFrame(program.screen, program.sprite, sumOnly);
@@ -283,6 +325,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (golden) {
+        program.module = startModule();
+        if (!program.module)
+            return 1;
 #ifdef __EMSCRIPTEN__
         emscripten_set_main_loop(goldenChunk, 1000, 0);
 #else

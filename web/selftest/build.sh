@@ -13,7 +13,7 @@ mkdir -p "$2"
 OUT=$(cd "$2" && pwd)
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-for lib in libSDL2.a libminizip.a libz.a; do
+for lib in libSDL2.a libmikmod.a libminizip.a libz.a; do
   [ -f "$DEPS/lib/$lib" ] || { echo "selftest: $DEPS/lib/$lib is missing (make web-deps)" >&2; exit 1; }
 done
 
@@ -30,8 +30,8 @@ node "$HERE/make-pak.mjs" "$OUT/selftest.pak"
 # must ask for them at the link.
 emcc -O2 -std=c++17 -Wall -Wextra -Werror \
   -I"$DEPS/include/SDL2" -I"$DEPS/include/minizip" -I"$DEPS/include" \
-  "$HERE/SelfTest.cpp" \
-  "$DEPS/lib/libSDL2.a" "$DEPS/lib/libminizip.a" "$DEPS/lib/libz.a" \
+  "$HERE/SelfTest.cpp" "$HERE/SmallModule.cpp" \
+  "$DEPS/lib/libSDL2.a" "$DEPS/lib/libmikmod.a" "$DEPS/lib/libminizip.a" "$DEPS/lib/libz.a" \
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 \
   -sFORCE_FILESYSTEM=1 \
   '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall' \
@@ -40,7 +40,7 @@ emcc -O2 -std=c++17 -Wall -Wextra -Werror \
   -o "$OUT/selftest.js"
 
 g++ -O2 -std=c++17 -Wall -Wextra -Werror \
-  $(pkg-config --cflags sdl2 minizip zlib) \
-  "$HERE/SelfTest.cpp" -o "$OUT/selftest-native" \
-  $(pkg-config --libs sdl2 minizip zlib)
+  $(pkg-config --cflags sdl2 libmikmod minizip zlib) \
+  "$HERE/SelfTest.cpp" "$HERE/SmallModule.cpp" -o "$OUT/selftest-native" \
+  $(pkg-config --libs sdl2 libmikmod minizip zlib)
 echo "selftest: built in $OUT"

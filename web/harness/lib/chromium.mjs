@@ -37,7 +37,6 @@ export async function launchBrowser({ width = 800, height = 600, autoplay = true
     browser = await puppeteer.launch({
       executablePath: CHROMIUM,
       headless: true,
-      ignoreDefaultArgs: ['--headless'],
       args: [...flags, `--user-data-dir=${profile}`, `--window-size=${width},${height}`],
       defaultViewport: { width, height },
     });
