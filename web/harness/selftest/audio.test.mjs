@@ -9,7 +9,7 @@ import { launchBrowser } from '../lib/chromium.mjs';
 import { installAudioTap, audioReport } from '../lib/audiotap.mjs';
 import { SELFTEST_DIR, until } from './setup.mjs';
 
-const LISTEN_SECONDS = Number(process.env.WEB_AUDIO_SECONDS || 10);
+const LISTEN_SECONDS = Number(process.env.WEB_AUDIO_SECONDS || 20);
 const TONE_HERTZ = 440;
 
 let server, browser, page, plainBrowser;
