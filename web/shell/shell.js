@@ -36,6 +36,7 @@
   function fail(text) {
     loading.hidden = true;
     play.hidden = true;
+    fullscreen.hidden = true;
     showProblem(text);
     if (goldenSeconds !== null) writeGolden('error ' + text);
   }
