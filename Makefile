@@ -135,3 +135,56 @@ bare-debian-check: bare-deps
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz
+
+# --- In a browser (WebAssembly) ---------------------------------------------
+# `make web-deps` builds SDL2, zlib, minizip and libmikmod for wasm with
+# Debian's emscripten, from Debian's source packages fetched through a
+# private apt state under build-web-deps/ (the machine's apt configuration
+# is only read). A second run reuses what is built.
+# `make web-selftest` builds a small SDL2 program for wasm and for the
+# desktop and checks, in Debian's chromium headless, the page, its picture,
+# its sound and its golden checksums against the desktop's.
+WEB_DEPS_DIR     ?= build-web-deps
+WEB_SELFTEST_DIR ?= build-web-selftest
+WEB_DEPS_PACKAGES     := emscripten cmake make dpkg-dev gpgv debian-archive-keyring
+WEB_SELFTEST_PACKAGES := chromium firefox-esr g++ pkg-config libsdl2-dev libmikmod-dev libminizip-dev zlib1g-dev
+
+.PHONY: web-deps web-tools web-selftest-build web-selftest
+
+web-deps: PACKAGES_WANTED = $(WEB_DEPS_PACKAGES)
+web-tools: PACKAGES_WANTED = $(WEB_DEPS_PACKAGES) $(WEB_SELFTEST_PACKAGES)
+web-deps web-tools:
+	@missing=""; \
+	for p in $(PACKAGES_WANTED); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	command -v node >/dev/null && command -v npm >/dev/null || missing="$$missing nodejs npm"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+	JOBS=$(JOBS) web/deps/build-deps.sh $(WEB_DEPS_DIR)
+
+# The harness's node packages, exactly as the lockfile pins them.
+web/harness/node_modules/.installed: web/harness/package-lock.json
+	cd web/harness && npm ci --prefer-offline --no-audit --no-fund
+	touch $@
+
+web-selftest-build: web-tools web/harness/node_modules/.installed
+	web/selftest/build.sh $(WEB_DEPS_DIR)/prefix $(WEB_SELFTEST_DIR)
+
+web-selftest: web-selftest-build
+	cd web/harness && WEB_SELFTEST_DIR=$(CURDIR)/$(WEB_SELFTEST_DIR) node --test selftest/
+
+# What emscripten's C library (musl) changes for the show, against this
+# machine's glibc: GlibcRandom's sequence in wasm, and whether any value the
+# show takes from sin and cos differs (WEB_LIBC_FRAMES frames of the capture
+# clock; 20275 is the golden table's length, a few minutes).
+WEB_LIBC_DIR    ?= build-web-libc
+WEB_LIBC_FRAMES ?= 20275
+.PHONY: web-libc-check
+web-libc-check: web-deps
+	@dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' || \
+	  { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends libgtest-dev zlib1g-dev g++; }
+	web/check-libc.sh $(WEB_DEPS_DIR)/prefix $(WEB_LIBC_DIR) $(WEB_LIBC_FRAMES)
