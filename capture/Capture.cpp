@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DataPakFolder.h"
-#include "app/QuitRequest.h"
+#include "program/DataPakFolder.h"
+#include "program/QuitRequest.h"
 #include "capture/CaptureFormat.h"
 #include "capture/EncoderQueue.h"
 #include "capture/OfflineShow.h"

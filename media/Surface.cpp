@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <cstdio>
 
-#include "media/DirectBlit.h"
+#include "blit/DirectBlit.h"
 #include "media/Error.h"
 #include "media/Log.h"
-#include "media/PreparedPicture.h"
+#include "blit/PreparedPicture.h"
 #include "resources/ArchivePath.h"
 #include "resources/BmpSize.h"
 #include "resources/PictureBudget.h"
