@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "blit/BlitArea.h"
+#include "blit/Plain565.h"
 #include "blit/PreparedPicture.h"
 
 namespace {

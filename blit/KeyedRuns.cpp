@@ -6,7 +6,7 @@
 
 #include "kernels/CpuFeatures.h"
 #include "blit/KeyedAlphaBlend.h"
-#include "blit/PreparedPicture.h"
+#include "blit/Plain565.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>

@@ -6,6 +6,7 @@
 
 #include "blit/AlphaRuns.h"
 #include "blit/KeyedRuns.h"
+#include "blit/Plain565.h"
 
 // What a Surface keeps when it is asked for run-length blits (SDL's RLE
 // flag): its picture prepared once as runs, for a picture with its own
@@ -36,10 +37,3 @@ private:
 
     bool describes(const SDL_Surface& source) const;
 };
-
-// Whether a surface is a plain 5-6-5 target the runs may write into
-// directly: pixels in memory, no lock needed or held.
-bool isPlain565Target(const SDL_Surface& surface);
-
-// 16-bit pixels of 5-6-5 without alpha; false for no format.
-bool is565(const SDL_PixelFormat* format);
