@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "program/Display.h"
+#include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
 #include "show/Snowfall.h"
-#include "show/ZoomScene.h"
 #include "media/Screen.h"
 #include "kernels/TextWriter.h"
 
@@ -183,4 +183,26 @@ void Demo::drawGlyphText(const char* text, int centreX, int y)
             glyphs[code - 32].draw(SCREEN, x, y);
         }
     }
+}
+
+// The snow layers of a scene; while a transition draws the scene under its
+// wipe, only the small layer's fallen flakes are respawned, as drawing it
+// would.
+void Demo::drawSnowSmall()
+{
+    if (snowLeftToTransition) {
+        for (Flake& flake : flakes) {
+            respawnFlake(flake);
+        }
+        return;
+    }
+    drawSmallFlakes(SCREEN);
+}
+
+void Demo::drawSnowLarge()
+{
+    if (snowLeftToTransition) {
+        return;
+    }
+    drawLargeFlakes(SCREEN);
 }

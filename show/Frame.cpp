@@ -3,7 +3,7 @@
 #include "show/Demo.h"
 #include "show/Snowfall.h"
 #include "show/Timeline.h"
-#include "kernels/PixelDispatch.h"
+#include "kernels/MaskWipe.h"
 #include "media/Screen.h"
 #include "media/String.h"
 #include "kernels/TextWriter.h"

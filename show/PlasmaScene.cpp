@@ -7,7 +7,7 @@
 
 #include "show/Demo.h"
 #include "show/Frame.h"
-#include "kernels/PixelDispatch.h"
+#include "kernels/Plasma.h"
 #include "media/Screen.h"
 
 PlasmaState plasma;

@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "show/Demo.h"
 #include "kernels/PixelAccess.h"
-#include "kernels/PixelDispatch.h"
+#include "kernels/PixelPlot.h"
 #include "media/Screen.h"
 #include "media/Surface.h"
 
@@ -281,23 +280,4 @@ void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)
     for (const Flake& flake : flakes) {
         pair.copy(largeColumn(flake), flakeRow(flake), 2);
     }
-}
-
-void Demo::drawSnowSmall()
-{
-    if (snowLeftToTransition) {
-        for (Flake& flake : flakes) {
-            respawnFlake(flake);
-        }
-        return;
-    }
-    drawSmallFlakes(SCREEN);
-}
-
-void Demo::drawSnowLarge()
-{
-    if (snowLeftToTransition) {
-        return;
-    }
-    drawLargeFlakes(SCREEN);
 }

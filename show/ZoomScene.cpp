@@ -8,10 +8,9 @@
 #include "show/Demo.h"
 #include "show/Frame.h"
 #include "kernels/FeedbackRotozoom.h"
-#include "kernels/PixelDispatch.h"
+#include "kernels/PixelPlot.h"
 #include "media/Screen.h"
 
-Surface feedback[2];
 ZoomState zoom;
 
 namespace {

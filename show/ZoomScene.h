@@ -1,11 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "media/Surface.h"
-
-// The zoom scene's ping-pong pictures, 512x512 in the display format:
-// feedback[feedbackStep % 2] is the current one.
-extern Surface feedback[2];
+#include "show/FeedbackPair.h"
 
 // State of the zoom scene, kept for the whole run.
 struct ZoomState {

@@ -1,0 +1,3 @@
+#include "show/FeedbackPair.h"
+
+Surface feedback[2];
