@@ -1,3 +1,5 @@
+#include "kernels/MaskWipe.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -17,6 +19,7 @@
 #pragma GCC diagnostic pop
 #endif
 #endif
+#include "kernels/DisplayKernels.h"
 #include "kernels/PixelAccess.h"
 #include "kernels/PixelKernels.h"
 #include "media/Surface.h"
@@ -390,3 +393,10 @@ template void PixelKernelSet<Pixel15>::wipe(Surface&, Surface&, int, Surface&, i
 template void PixelKernelSet<Pixel16>::wipe(Surface&, Surface&, int, Surface&, int) const;
 template void PixelKernelSet<Pixel24>::wipe(Surface&, Surface&, int, Surface&, int) const;
 template void PixelKernelSet<Pixel32>::wipe(Surface&, Surface&, int, Surface&, int) const;
+
+void maskWipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) {
+    destination.pixelsWillChange();
+    onDisplayKernels([&](const auto& kernels) {
+        kernels.wipe(destination, source, position, mask, softness);
+    });
+}

@@ -1,4 +1,8 @@
+#include "kernels/PixelPlot.h"
+
 #include <algorithm>
+
+#include "kernels/DisplayKernels.h"
 #include "kernels/PixelAccess.h"
 #include "kernels/PixelKernels.h"
 #include "media/Surface.h"
@@ -49,3 +53,13 @@ INSTANTIATE_PLOTS(Pixel15)
 INSTANTIATE_PLOTS(Pixel16)
 INSTANTIATE_PLOTS(Pixel24)
 INSTANTIATE_PLOTS(Pixel32)
+
+void plotPixel(Surface& surface, int x, int y, uint32_t colour) {
+    surface.pixelsWillChange();
+    onDisplayKernels([&](const auto& kernels) { kernels.plot(surface, x, y, colour); });
+}
+
+void plotPixel2x2(Surface& surface, int x, int y, uint32_t colour) {
+    surface.pixelsWillChange();
+    onDisplayKernels([&](const auto& kernels) { kernels.plot2x2(surface, x, y, colour); });
+}

@@ -1,3 +1,5 @@
+#include "kernels/Plasma.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -5,6 +7,7 @@
 #include <type_traits>
 
 #include "kernels/CpuFeatures.h"
+#include "kernels/DisplayKernels.h"
 #include "kernels/PixelAccess.h"
 #include "kernels/PixelKernels.h"
 #include "kernels/PlasmaWaves.h"
@@ -135,3 +138,8 @@ template void PixelKernelSet<Pixel15>::plasma(Surface&) const;
 template void PixelKernelSet<Pixel16>::plasma(Surface&) const;
 template void PixelKernelSet<Pixel24>::plasma(Surface&) const;
 template void PixelKernelSet<Pixel32>::plasma(Surface&) const;
+
+void fillPlasma(Surface& target) {
+    target.pixelsWillChange();
+    onDisplayKernels([&](const auto& kernels) { kernels.plasma(target); });
+}
