@@ -5,6 +5,7 @@
 #include "blit/BlitArea.h"
 #include "blit/Plain565.h"
 #include "blit/PreparedPicture.h"
+#include "media/BlitShortcuts.h"
 
 namespace {
 
@@ -27,11 +28,23 @@ void copyRows(const SDL_Surface& source, const BlitArea& area, SDL_Surface& dest
         std::memcpy(to, from, bytes);
 }
 
+std::unique_ptr<PictureRuns> prepareRuns(const SDL_Surface& picture)
+{
+    return PreparedPicture::prepare(picture);
+}
+
+const BlitShortcuts directBlits = {prepareRuns, blitDirect};
+
 }  // namespace
+
+void useDirectBlits()
+{
+    useBlitShortcuts(&directBlits);
+}
 
 void allowDirectBlits(bool allowed) { directAllowed = allowed; }
 
-bool blitDirect(const PreparedPicture* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
+bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
                 SDL_Surface& destination, const SDL_Rect& destinationRect)
 {
     if (!directAllowed || &source == &destination) return false;

@@ -7,6 +7,7 @@
 #include "blit/AlphaRuns.h"
 #include "blit/KeyedRuns.h"
 #include "blit/Plain565.h"
+#include "media/PictureRuns.h"
 
 // What a Surface keeps when it is asked for run-length blits (SDL's RLE
 // flag): its picture prepared once as runs, for a picture with its own
@@ -14,7 +15,7 @@
 // taken from to tell that they still describe it. The picture's pixels must
 // not change while it is prepared: the runs are dropped when the picture is
 // locked, blitted onto, drawn on by a pixel kernel or given up.
-class PreparedPicture {
+class PreparedPicture final : public PictureRuns {
 public:
     // Null when the picture is of neither kind.
     static std::unique_ptr<PreparedPicture> prepare(const SDL_Surface& picture);
@@ -24,9 +25,9 @@ public:
     // alpha the runs stand for; the destination a plain 5-6-5 surface), and
     // answers true. Otherwise draws nothing and answers false.
     bool blit(const SDL_Surface& source, const SDL_Rect& sourceRect, SDL_Surface& destination,
-              const SDL_Rect& destinationRect) const;
+              const SDL_Rect& destinationRect) const override;
 
-    size_t bytes() const;
+    size_t bytes() const override;
 
 private:
     const SDL_Surface* surface = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "blit/DirectBlit.h"
 #include "program/Display.h"
 #include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
@@ -60,6 +61,9 @@ Demo::Demo()
     // Scratch pictures, released once everything is prepared.
     Surface font;
     Surface picture;
+    // The pictures are drawn by the library's own blits wherever those give
+    // SDL's pixels; the runs they need are made as the pictures load.
+    useDirectBlits();
     openDisplay(requestedDisplayMode());
     showLoadingScreen();
     loadPictures();
