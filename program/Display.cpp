@@ -8,10 +8,7 @@
 #include "program/BareServerFullscreen.h"
 #include "program/NoDisplay.h"
 #include "media/Error.h"
-#include "media/Screen.h"
-#include "media/VideoMode.h"
 
-const char* const displayMode = "640x480x16 fullscreen sysram emulation";
 const char* const windowedDisplayMode = "640x480x16 sysram emulation";
 
 namespace {
@@ -77,15 +74,14 @@ SDL_Surface* openDisplay(const char* mode)
         throw Error("%s", noDisplayMessage);
     if (!isFullscreen(mode))
         setWindowScale(windowScale());
-    SDL_Surface* display = setVideoMode(mode);
-    if (display == nullptr) {
-        throw Error("Cannot Open Display: '%s' (%s)", mode, SDL_GetError());
-    }
+    SDL_Surface* display = setDisplayMode(mode);
     if (isFullscreen(mode))
         coverScreenWithoutWindowManager();
-    // SDL 1.2 hands out a black display; its compatibility layer leaves the
-    // pixels undefined, and the loading screen draws only its text lines.
-    SDL_FillRect(display, nullptr, 0);
-    SCREEN.surface = display;
+    takeDisplay(display);
     return display;
+}
+
+SDL_Surface* openRequestedDisplay()
+{
+    return openDisplay(requestedDisplayMode());
 }

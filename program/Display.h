@@ -1,9 +1,8 @@
 #pragma once
+#include "show/ShowDisplay.h"
 
-struct SDL_Surface;
-
-// The display mode the show asks for: fullscreen, and its windowed variant.
-extern const char* const displayMode;
+// The display mode the show asks for, displayMode (fullscreen), has a
+// windowed variant.
 extern const char* const windowedDisplayMode;
 
 // How the viewer asked to see the show.
@@ -30,3 +29,7 @@ void setScalingBeforeSdlStarts();
 // so that nothing is ever drawn on a missing display, and Error with
 // noDisplayMessage when SDL fell back to a driver that shows nothing.
 SDL_Surface* openDisplay(const char* mode);
+
+// The display the viewer asked for (setDisplayRequest), opened as above: the
+// Demo's display on the desktop.
+SDL_Surface* openRequestedDisplay();

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "program/CommandLine.h"
-#include "program/DataPakFolder.h"
+#include "program/DataPakSearch.h"
 #include "show/Demo.h"
 #include "program/Display.h"
 #include "show/Frame.h"
@@ -53,7 +53,7 @@ struct ShutDownOnLeaving {
 // exit status.
 int runShow(const Options& options)
 {
-    Demo demo;
+    Demo demo(openRequestedDisplay);
     openSound(options.mute);
     const ShutDownOnLeaving shutDown;
     MUSIC.load(showMusicPath);
@@ -92,7 +92,7 @@ int showFromOptions(const Options& options)
     installQuitSignals();
     setScalingBeforeSdlStarts();
     setDisplayRequest(DisplayRequest{options.windowed, options.scale});
-    const DataPakFolder dataFolder;   // back to the starting folder before the leak report
+    const DataPakFolder dataFolder(dataPakFolders());   // back to the starting folder before the leak report
     int status = exitFailure;
     try {
         status = runShow(options);
@@ -115,6 +115,8 @@ int captureFromOptions(const Options& options)
     if (options.scale > 0)
         request.scale = options.scale;
     request.startOrder = options.startOrder;
+    request.dataFolders = dataPakFolders();
+    request.stopRequested = quitRequested;
     const int status = runCapture(request);
     SDL_Quit();
     return status;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "blit/DirectBlit.h"
-#include "program/Display.h"
 #include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
 #include "show/Snowfall.h"
@@ -56,7 +55,7 @@ SDL_Rect rect(int x, int y, int w, int h)
 
 }  // namespace
 
-Demo::Demo()
+Demo::Demo(DisplayOpener openDisplay)
 {
     // Scratch pictures, released once everything is prepared.
     Surface font;
@@ -64,7 +63,7 @@ Demo::Demo()
     // The pictures are drawn by the library's own blits wherever those give
     // SDL's pixels; the runs they need are made as the pictures load.
     useDirectBlits();
-    openDisplay(requestedDisplayMode());
+    openDisplay();
     showLoadingScreen();
     loadPictures();
     setUpFlakes();

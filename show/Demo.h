@@ -1,11 +1,13 @@
 #pragma once
 #include "media/Application.h"
 #include "media/Surface.h"
+#include "show/ShowDisplay.h"
 
 // Owns every picture of the show and draws its scenes onto SCREEN. Building
-// one brings SDL up, opens the 640x480x16 display, shows the loading screen
-// and precalculates the glyphs and the blurred logo frames; it throws Error
-// when the display cannot be opened or a picture cannot be loaded.
+// one brings SDL up, opens the 640x480x16 display (through the platform's
+// opener), shows the loading screen and precalculates the glyphs and the
+// blurred logo frames; it throws Error when the display cannot be opened or
+// a picture cannot be loaded.
 class Demo : public Application {
 public:
     static constexpr int blurFrameCount = 16;
@@ -31,7 +33,7 @@ public:
     Surface wipeMask;                          // 8-bit grey, 640x480, never converted
     Surface work;                              // 640x480 scratch target of the transitions
 
-    Demo();
+    explicit Demo(DisplayOpener openDisplay = openShowDisplay);
     ~Demo() override;
 
     Demo(const Demo&) = delete;

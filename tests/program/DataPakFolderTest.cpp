@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "program/DataPakFolder.h"
+#include "program/DataPakSearch.h"
 #include "program/InstalledData.h"
 
 namespace {
