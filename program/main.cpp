@@ -12,6 +12,7 @@
 #include "program/FramePacer.h"
 #include "show/Jitter.h"
 #include "program/QuitRequest.h"
+#include "program/StartUp.h"
 #include "show/ZoomScene.h"
 #include "capture/Capture.h"
 #include "media/Error.h"
@@ -135,6 +136,7 @@ int captureFromOptions(const Options& options)
 
 int main(int argc, char** argv)
 {
+    startUp();
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.ok) {
         fprintf(stderr, "yulemark: %s\n\n%s", parsed.error.c_str(), usageText().c_str());

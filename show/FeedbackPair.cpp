@@ -1,3 +1,12 @@
 #include "show/FeedbackPair.h"
 
-Surface feedback[2];
+#include "media/Screen.h"
+
+FeedbackPair& feedbackPair()
+{
+    theScreen();   // built first, so destroyed after the pair
+    static FeedbackPair pair;
+    return pair;
+}
+
+FeedbackPair& feedback = feedbackPair();
