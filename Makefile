@@ -12,7 +12,7 @@ RUN_PACKAGES  := cmake g++ make pkg-config \
                  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev \
-                 ffmpeg
+                 ffmpeg clang-format
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 # What the install and package tests add: lintian, the menu-entry and
@@ -22,7 +22,7 @@ PACKAGES += $(PACKAGE_CHECK_TOOLS)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps run-deps package-deps configure build run test bench sanitize fuzz check clean install package
+.PHONY: deps run-deps package-deps configure build run test bench sanitize fuzz check clean install package format
 
 deps: PACKAGES_WANTED = $(PACKAGES)
 run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
@@ -113,6 +113,10 @@ package: package-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Rewrites every C++ file in the tree's one style (.clang-format).
+format: deps
+	tests/layout/check_format.sh --fix
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz
