@@ -2,9 +2,8 @@
 
 bool is565(const SDL_PixelFormat* format)
 {
-    return format != nullptr && format->BytesPerPixel == 2 && format->BitsPerPixel == 16 &&
-           format->Rmask == 0xF800u && format->Gmask == 0x07E0u && format->Bmask == 0x001Fu &&
-           format->Amask == 0;
+    return format != nullptr && format->BytesPerPixel == 2 && format->BitsPerPixel == 16 && format->Rmask == 0xF800u &&
+           format->Gmask == 0x07E0u && format->Bmask == 0x001Fu && format->Amask == 0;
 }
 
 bool isPlain565Target(const SDL_Surface& surface)

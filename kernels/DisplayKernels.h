@@ -16,26 +16,16 @@ void onDisplayKernels(Operation operation)
     const SDL_Surface* display = SCREEN.surface;
     const SDL_PixelFormat* format = display != nullptr ? display->format : nullptr;
     switch (format != nullptr ? format->BitsPerPixel : 0) {
-    case 8:
-        operation(PixelKernels8{});
-        return;
-    case 15:
-        operation(PixelKernels15{});
-        return;
+    case 8: operation(PixelKernels8{}); return;
+    case 15: operation(PixelKernels15{}); return;
     case 16:
         if (format->Rshift == 10)
             operation(PixelKernels15{});
         else
             operation(PixelKernels16{});
         return;
-    case 24:
-        operation(PixelKernels24{});
-        return;
-    case 32:
-        operation(PixelKernels32{});
-        return;
-    default:
-        std::fputs("Error: Invalid BPP\n", stdout);
-        return;
+    case 24: operation(PixelKernels24{}); return;
+    case 32: operation(PixelKernels32{}); return;
+    default: std::fputs("Error: Invalid BPP\n", stdout); return;
     }
 }

@@ -4,7 +4,7 @@ namespace {
 
 const BlitShortcuts* shortcutsInUse = nullptr;
 
-}  // namespace
+}   // namespace
 
 void useBlitShortcuts(const BlitShortcuts* shortcuts)
 {

@@ -15,8 +15,8 @@ struct BlitShortcuts {
     // Draws the blit as SDL_UpperBlit would and answers true, or draws
     // nothing and answers false for SDL to draw it. prepared: the source's
     // runs, or null when it keeps none.
-    bool (*blit)(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
-                 SDL_Surface& destination, const SDL_Rect& destinationRect);
+    bool (*blit)(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect, SDL_Surface& destination,
+                 const SDL_Rect& destinationRect);
 };
 
 // The shortcuts every Surface uses from now on; null: none. The object must

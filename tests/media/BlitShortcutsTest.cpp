@@ -47,8 +47,7 @@ std::unique_ptr<PictureRuns> prepareRecorded(const SDL_Surface&)
     return std::make_unique<RecordRuns>();
 }
 
-bool blitRecorded(const PictureRuns* prepared, SDL_Surface&, const SDL_Rect&, SDL_Surface& destination,
-                  const SDL_Rect&)
+bool blitRecorded(const PictureRuns* prepared, SDL_Surface&, const SDL_Rect&, SDL_Surface& destination, const SDL_Rect&)
 {
     ++record.blits;
     record.runsSeen = prepared;
@@ -117,4 +116,4 @@ TEST_F(BlitShortcutsTest, ShortcutsAreAskedFirstAndSdlDrawsWhatTheyLeave)
     EXPECT_EQ(record.prepared, 1);
 }
 
-}  // namespace
+}   // namespace

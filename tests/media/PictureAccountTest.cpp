@@ -56,12 +56,11 @@ TEST(PictureAccountTest, AdmitsWhatFitsBesideAllHeldAndRefusesTheRestByName)
         bool fits;
     };
     const Case cases[] = {
-        {20, 10, 4, true},     // 800 bytes: exactly the rest
-        {21, 10, 4, false},    // 840
-        {1, 1, 3, true},       // rows padded to 4 bytes
-        {0, 100000, 4, true},  // no pixels, nothing to hold
-        {-5, 10, 4, true},
-        {100000, 100000, 4, false},
+        {20, 10, 4, true},      // 800 bytes: exactly the rest
+        {21, 10, 4, false},     // 840
+        {1, 1, 3, true},        // rows padded to 4 bytes
+        {0, 100000, 4, true},   // no pixels, nothing to hold
+        {-5, 10, 4, true},    {100000, 100000, 4, false},
     };
     for (const Case& c : cases) {
         const std::string answer = admitted(account, "zip:data.pak,data/big.tga", c.width, c.height, c.bytesPerPixel);
@@ -154,4 +153,4 @@ TEST(KeptRunsTest, KeepingNewRunsOrDroppingGivesTheOldOnesBack)
     EXPECT_EQ(budget.held(), 0u);
 }
 
-}  // namespace
+}   // namespace

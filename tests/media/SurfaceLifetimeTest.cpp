@@ -53,4 +53,4 @@ TEST(SurfaceLifetimeTest, AStaticSurfaceGivesItsPictureBackAfterSdlStopped)
         testing::ExitedWithCode(0), "Killing Surface '64x64x16'");
 }
 
-}  // namespace
+}   // namespace

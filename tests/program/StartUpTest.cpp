@@ -27,7 +27,7 @@ struct TeardownWitness {
     {
         if (armed)
             std::fputs(memtrack::exiting && fileExists("memleaks.log") ? "report written before static teardown\n"
-                                                                        : "static teardown came first\n",
+                                                                       : "static teardown came first\n",
                        stderr);
     }
 } witness;
@@ -47,4 +47,4 @@ TEST(StartUpTest, TheLeakReportIsWrittenBeforeStaticObjectsGo)
         testing::ExitedWithCode(0), "report written before static teardown");
 }
 
-}  // namespace
+}   // namespace

@@ -23,8 +23,7 @@ TEST(FeedbackPairTest, APairLeftHoldingPicturesGoesBeforeTheDisplayObject)
             feedback[1].create(0, 8, 8, -1);
             std::exit(0);
         },
-        testing::ExitedWithCode(0),
-        "Killing Surface '8x8x16'(.|\n)*Killing Surface '16x16x16'(.|\n)*SCREEN --");
+        testing::ExitedWithCode(0), "Killing Surface '8x8x16'(.|\n)*Killing Surface '16x16x16'(.|\n)*SCREEN --");
 }
 
-}  // namespace
+}   // namespace

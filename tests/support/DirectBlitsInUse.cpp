@@ -14,4 +14,4 @@ public:
 
 testing::Environment* const directBlitsInUse = testing::AddGlobalTestEnvironment(new DirectBlitsInUse);
 
-}  // namespace
+}   // namespace
