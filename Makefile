@@ -12,7 +12,7 @@ RUN_PACKAGES  := cmake g++ make pkg-config \
                  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev \
-                 ffmpeg debootstrap
+                 ffmpeg debootstrap clang-format
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 # What the install and package tests add: lintian, the menu-entry and
@@ -23,7 +23,7 @@ PACKAGES += $(PACKAGE_CHECK_TOOLS)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps run-deps package-deps bare-deps configure build run test bench sanitize fuzz check clean \
-        install uninstall package bare-debian-check
+        install uninstall package bare-debian-check format
 
 deps: PACKAGES_WANTED = $(PACKAGES)
 run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
@@ -132,6 +132,10 @@ package: package-deps
 bare-debian-check: bare-deps
 	mkdir -p $(BUILD_DIR)/bare-debian
 	tests/bare/bare_debian.sh $(CURDIR) full $(abspath $(BUILD_DIR))/bare-debian
+
+# Rewrites every C++ file in the tree's one style (.clang-format).
+format: deps
+	tests/layout/check_format.sh --fix
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz

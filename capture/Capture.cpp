@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DataPakFolder.h"
-#include "app/QuitRequest.h"
 #include "capture/CaptureFormat.h"
 #include "capture/EncoderQueue.h"
 #include "capture/OfflineShow.h"
@@ -20,6 +18,7 @@
 #include "capture/WavWriter.h"
 #include "media/Error.h"
 #include "media/Screen.h"
+#include "show/DataPakFolder.h"
 
 namespace {
 
@@ -137,7 +136,7 @@ int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink,
         if (!sink.writeFrame(sink.wantsPictures() ? &picture : nullptr, audio))
             return fail(sink.failure());
         show.endFrame();
-        if (quitRequested())
+        if (request.stopRequested != nullptr && request.stopRequested())
             return fail("interrupted");
         if (request.progress)
             progress.update(frame + 1, secondsSince(started));
@@ -180,7 +179,7 @@ int runCapture(const CaptureRequest& request)
     try {
         // The show reads data.pak from its folder; the file's paths are
         // already absolute.
-        const DataPakFolder dataFolder;
+        const DataPakFolder dataFolder(request.dataFolders);
         const int status = captureShow(request, *sink);
         sink.reset();   // the file is closed before it is renamed or removed
         if (status != captureSucceeded)

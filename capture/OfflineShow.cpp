@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/Demo.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/ZoomScene.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/ZoomScene.h"
 #include "media/Application.h"
 #include "media/Screen.h"
 #include "sound/AudioDevice.h"

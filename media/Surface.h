@@ -1,18 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <memory>
-#include "String.h"
+
+#include "media/KeptRuns.h"
+#include "media/PictureAccount.h"
+#include "media/String.h"
 
 struct SDL_Surface;
 struct SDL_PixelFormat;
 struct SDL_Rect;
-class PreparedPicture;
-
-// Frees prepared runs where their type is known, so that classes built on
-// Surface need not know it.
-struct PreparedPictureDelete {
-    void operator()(PreparedPicture* prepared) const;
-};
 
 // A named holder of at most one SDL surface. Operations that need a surface
 // and find none return false (or null) and do nothing. Every surface made
@@ -30,8 +25,9 @@ public:
     SDL_Surface* surface = nullptr;
     // The picture as runs, made when a colour key or alpha is set with the
     // run-length flag and dropped whenever its pixels may change; blits
-    // from it then skip SDL where they give the same pixels.
-    std::unique_ptr<PreparedPicture, PreparedPictureDelete> prepared;
+    // from it then skip SDL where they give the same pixels. Made only while
+    // blit shortcuts are in use (media/BlitShortcuts.h).
+    KeptRuns prepared;
 
     Surface() = default;
     explicit Surface(SDL_Surface* existing);   // borrowed, name unset
@@ -48,7 +44,7 @@ public:
     void unlock();
     // Its pixels are about to be written otherwise than by a blit onto it
     // (which drops them itself): the runs made from them go.
-    void pixelsWillChange() { prepared.reset(); }
+    void pixelsWillChange() { prepared.drop(); }
     uint8_t* row(int y) const;
     void load(const char* path);                 // throws Error
     bool setColorKey(uint32_t key, bool rle);
@@ -65,7 +61,10 @@ public:
     bool prepareForDrawing();
 
 private:
+    PictureAccount account;   // what the owned surface holds of the budget
+
     void prepareRuns(bool wanted);   // false: drop them
+    bool adoptConverted(SDL_Surface* converted);
 };
 
 // Test seam: the blit Surface::blit hands its work to, shaped like

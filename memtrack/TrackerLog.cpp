@@ -1,7 +1,6 @@
 #include "memtrack/TrackerLog.h"
 #include <cstdarg>
 #include <cstdio>
-#include "memtrack/MemoryTracker.h"
 
 namespace memtrack {
 

@@ -9,6 +9,8 @@ namespace memtrack {
 constexpr const char* trackerLogName = "memory.log";
 constexpr int logLineSize = 2048;
 
+extern bool clearLogAtStart;   // "memory.log" not yet removed
+
 void trackerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Removes "memory.log" once, if clearLogAtStart is still on.

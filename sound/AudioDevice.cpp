@@ -1,5 +1,4 @@
 #include "sound/AudioDevice.h"
-#include "sound/MusicModule.h"
 #include "sound/SampleAllowance.h"
 
 #include "media/Log.h"

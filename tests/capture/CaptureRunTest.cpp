@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Demo.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/ZoomScene.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/ZoomScene.h"
 #include "capture/OfflineShow.h"
 #include "capture/PictureScaler.h"
 #include "media/Application.h"

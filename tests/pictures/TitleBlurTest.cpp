@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LogoBlur.h"
+#include "show/LogoBlur.h"
 #include "tests/tools/PictureMeasures.h"
 #include "tests/tools/TgaTestDecoder.h"
 #include "tools/pictures/PicturePainter.h"

@@ -1,0 +1,20 @@
+#pragma once
+#include <SDL.h>
+
+class PictureRuns;
+
+// The blits this library does itself instead of SDL, each giving exactly
+// SDL's pixels: a prepared picture (see PreparedPicture) onto a 5-6-5
+// surface, and an opaque 5-6-5 picture (no key, no alpha) onto another,
+// copied row by row with memcpy (SDL's copy writes past the cache, so the
+// blends that follow on the same screen read it back from memory). Answers
+// false, having drawn nothing, for every other blit: SDL does those.
+bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
+                SDL_Surface& destination, const SDL_Rect& destinationRect);
+
+// Test seam: false hands every blit to SDL.
+void allowDirectBlits(bool allowed);
+
+// Hands every Surface's blits to blitDirect first and has pictures prepared
+// as runs (PreparedPicture) when they are given the run-length flag.
+void useDirectBlits();

@@ -1,0 +1,283 @@
+#include "show/Snowfall.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernels/PixelAccess.h"
+#include "kernels/PixelPlot.h"
+#include "media/Screen.h"
+#include "media/Surface.h"
+
+Flake flakes[flakeCount];
+
+namespace {
+
+constexpr double bottomRow = 480.0;
+constexpr double mirrorColumn = 640.0;
+constexpr uint32_t white = 0xFFFFFFFFu;
+
+// The last sway worked out for a speed, with the clock it was worked out
+// for. The sway depends on nothing else, the show's flakes share 40 whole
+// speeds, and every layer a frame draws (two, and the opening's flakes seen
+// through its layers) is drawn on one clock: so the sine is taken once per
+// speed and frame, from the very same expression, and gives the very same
+// value.
+struct SwayMemo {
+    double elapsed = std::nan("");   // never equal to a clock: the first call computes
+    double speed = 0.0;
+    double sway = 0.0;
+};
+
+// Slots by whole speed modulo 64: 30..69 fall into distinct ones. Any other
+// speed shares a slot and is merely worked out more often.
+constexpr int swaySlots = 64;
+SwayMemo swayMemos[swaySlots];
+
+SwayMemo& swaySlot(double speed)
+{
+    const bool wholeRange = speed >= 0.0 && speed < 1e9;   // false for NaN
+    return swayMemos[wholeRange ? static_cast<int>(speed) % swaySlots : 0];
+}
+
+__attribute__((noinline)) void workOutSway(SwayMemo& memo, double speed)
+{
+    memo.elapsed = SCREEN.elapsed;
+    memo.speed = speed;
+    memo.sway = std::sin(SCREEN.elapsed * speed * 0.00004) * 10.0;
+}
+
+// Sideways sway of up to 10 pixels; the phase runs at speed * 0.04 radians
+// per second of animation time.
+inline double sway(const Flake& flake)
+{
+    SwayMemo& memo = swaySlot(flake.speed);
+    if (__builtin_expect(memo.elapsed != SCREEN.elapsed || memo.speed != flake.speed, 0)) {
+        workOutSway(memo, flake.speed);
+    }
+    return memo.sway;
+}
+
+int smallColumn(const Flake& flake)
+{
+    return static_cast<int>(sway(flake) + flake.x);
+}
+
+int largeColumn(const Flake& flake)
+{
+    return static_cast<int>(sway(flake) + (mirrorColumn - flake.x));
+}
+
+int flakeRow(const Flake& flake)
+{
+    return static_cast<int>(flake.y);
+}
+
+// The size x size block with top-left (x, y) copied from source onto target,
+// cut as the plots cut it (coordinates compared as unsigned). Both surfaces
+// have the same size and pixel size.
+void copyBlock(SDL_Surface& target, const SDL_Surface& source, int x, int y, int size)
+{
+    const uint32_t bytesPerPixel = target.format->BytesPerPixel;
+    const uint32_t column = uint32_t(x);
+    const uint32_t row = uint32_t(y);
+    const uint32_t columnsInPitch = std::min(target.pitch, source.pitch) / bytesPerPixel;
+    if (column >= uint32_t(target.w) || row >= uint32_t(target.h) || column >= columnsInPitch) {
+        return;
+    }
+    const uint32_t columns = std::min<uint32_t>({uint32_t(size), target.w - column, columnsInPitch - column});
+    const uint32_t rows = std::min<uint32_t>(uint32_t(size), target.h - row);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const size_t offset = size_t(column) * bytesPerPixel;
+        std::memcpy(static_cast<uint8_t*>(target.pixels) + size_t(row + r) * target.pitch + offset,
+                    static_cast<const uint8_t*>(source.pixels) + size_t(row + r) * source.pitch + offset,
+                    size_t(columns) * bytesPerPixel);
+    }
+}
+
+// Both surfaces locked for one drawing, and whether they can be copied
+// between point for point.
+class LockedPair {
+public:
+    LockedPair(Surface& target, Surface& source)
+        : targetLock(target.surface), sourceLock(source.surface), to(target.surface), from(source.surface)
+    {
+        target.pixelsWillChange();
+    }
+
+    bool usable() const
+    {
+        return targetLock && sourceLock && to->pixels != nullptr && from->pixels != nullptr &&
+               to->w == from->w && to->h == from->h &&
+               to->format->BytesPerPixel == from->format->BytesPerPixel;
+    }
+
+    void copy(int x, int y, int size) const { copyBlock(*to, *from, x, y, size); }
+
+private:
+    const PixelLock targetLock;
+    const PixelLock sourceLock;
+    SDL_Surface* to;
+    const SDL_Surface* from;
+};
+
+// Bytes of one pixel in the display's depth, as the plots choose their
+// kernels; 0 where the plots have no kernels (no display, another depth).
+int displayBytesPerPixel()
+{
+    const SDL_Surface* display = SCREEN.surface;
+    if (display == nullptr || display->format == nullptr) {
+        return 0;
+    }
+    switch (display->format->BitsPerPixel) {
+    case 8: return 1;
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+// White blocks for one layer under one lock of the target. White is every
+// byte 0xFF in every depth, so a block is filled byte for byte and gives the
+// points plotPixel and plotPixel2x2 give, cut as they cut (coordinates
+// compared as unsigned, rows no wider than the pitch).
+template <int bytesPerPixel>
+class WhitePlotter {
+public:
+    // The surface's shape is read once: it cannot change while locked, and
+    // the byte stores would otherwise make the compiler read it again.
+    explicit WhitePlotter(SDL_Surface* target)
+        : lock(target),
+          pixels(lock ? static_cast<uint8_t*>(target->pixels) : nullptr),
+          width(lock ? uint32_t(target->w) : 0),
+          height(lock ? uint32_t(target->h) : 0),
+          pitch(lock ? target->pitch : 0),
+          columnsInPitch(pitch / bytesPerPixel)
+    {
+    }
+
+    bool usable() const { return pixels != nullptr; }
+
+    void plot(int x, int y, int size) const
+    {
+        const uint32_t column = uint32_t(x);
+        const uint32_t row = uint32_t(y);
+        if (column >= width || row >= height || column >= columnsInPitch) {
+            return;
+        }
+        const bool twoColumns = size == 2 && width - column >= 2 && columnsInPitch - column >= 2;
+        const uint32_t rows = std::min<uint32_t>(uint32_t(size), height - row);
+        uint8_t* line = pixels + size_t(row) * pitch + size_t(column) * bytesPerPixel;
+        for (uint32_t r = 0; r < rows; ++r, line += pitch) {
+            if (twoColumns) {
+                std::memset(line, 0xFF, 2 * bytesPerPixel);
+            } else {
+                std::memset(line, 0xFF, bytesPerPixel);
+            }
+        }
+    }
+
+private:
+    const PixelLock lock;
+    uint8_t* const pixels;
+    const uint32_t width;
+    const uint32_t height;
+    const uint32_t pitch;
+    const uint32_t columnsInPitch;
+};
+
+// Plots every flake's block of the layer (`column` chooses it, size 1 or 2)
+// under one lock, then calls `afterPlot` on the flake. Without kernels for
+// the display's depth each block goes through `plotOne`, which reports it.
+template <class Column, class PlotOne, class AfterPlot>
+void plotLayer(Surface& target, int size, Column column, PlotOne plotOne, AfterPlot afterPlot)
+{
+    target.pixelsWillChange();
+    const auto eachFlake = [&](const auto& plotter) {
+        const bool usable = plotter.usable();
+        for (Flake& flake : flakes) {
+            if (usable) {
+                plotter.plot(column(flake), flakeRow(flake), size);
+            }
+            afterPlot(flake);
+        }
+    };
+    switch (displayBytesPerPixel()) {
+    case 1: eachFlake(WhitePlotter<1>(target.surface)); return;
+    case 2: eachFlake(WhitePlotter<2>(target.surface)); return;
+    case 3: eachFlake(WhitePlotter<3>(target.surface)); return;
+    case 4: eachFlake(WhitePlotter<4>(target.surface)); return;
+    default:
+        for (Flake& flake : flakes) {
+            plotOne(target, column(flake), flakeRow(flake), white);
+            afterPlot(flake);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void setUpFlakes()
+{
+    for (int i = 0; i < flakeCount; ++i) {
+        Flake& flake = flakes[i];
+        flake.x = std::rand() % 640;
+        flake.y = bottomRow + i;
+        flake.speed = (std::rand() % 40) + 30;
+    }
+}
+
+void respawnFlake(Flake& flake)
+{
+    if (flake.y > bottomRow) {
+        flake.y = -(std::rand() % 1000);
+    }
+}
+
+void advanceFlakes()
+{
+    for (Flake& flake : flakes) {
+        flake.y = flake.y + SCREEN.frameTime * flake.speed * 0.001;
+        respawnFlake(flake);
+    }
+}
+
+void drawSmallFlakes(Surface& target)
+{
+    plotLayer(target, 1, [](const Flake& flake) { return smallColumn(flake); }, plotPixel,
+              [](Flake& flake) { respawnFlake(flake); });
+}
+
+void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
+{
+    const LockedPair pair(target, seenThrough);
+    const bool usable = pair.usable();
+    for (Flake& flake : flakes) {
+        if (usable) {
+            pair.copy(smallColumn(flake), flakeRow(flake), 1);
+        }
+        respawnFlake(flake);
+    }
+}
+
+void drawLargeFlakes(Surface& target)
+{
+    plotLayer(target, 2, [](const Flake& flake) { return largeColumn(flake); }, plotPixel2x2, [](const Flake&) {});
+}
+
+void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)
+{
+    const LockedPair pair(target, seenThrough);
+    if (!pair.usable()) {
+        return;
+    }
+    for (const Flake& flake : flakes) {
+        pair.copy(largeColumn(flake), flakeRow(flake), 2);
+    }
+}
