@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -212,23 +213,34 @@ bool PendingFile::createUnnamed(bool& unsupported)
     return true;
 }
 
-bool PendingFile::createHidden()
+// Tries fresh unpredictable names until `make` (an exclusive creation)
+// takes one; a name already there, planted or not, is passed over.
+bool PendingFile::takeHiddenName(const std::function<bool(const std::string&)>& make, const char* failure)
 {
     std::string unpredictable;
     for (int attempt = 0; attempt < nameTries; ++attempt) {
         if (!randomText(unpredictable))
             return fail("cannot make a hidden name", errno);
         const std::string name = hiddenNameFor(finalName, unpredictable, NAME_MAX);
-        file = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file >= 0) {
+        if (make(name)) {
             hidden = name;
             addUnfinished(Unfinished{folder, file, hidden});
             return true;
         }
         if (errno != EEXIST)
-            return fail("cannot create the file", errno);
+            return fail(failure, errno);
     }
-    return fail("cannot create the file", EEXIST);
+    return fail(failure, EEXIST);
+}
+
+bool PendingFile::createHidden()
+{
+    return takeHiddenName(
+        [&](const std::string& name) {
+            file = openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return file >= 0;
+        },
+        "cannot create the file");
 }
 
 // Gives the unnamed file a name; link() never replaces an entry, so a name
@@ -240,20 +252,7 @@ bool PendingFile::linkUnder(const std::string& name)
 
 bool PendingFile::linkHidden()
 {
-    std::string unpredictable;
-    for (int attempt = 0; attempt < nameTries; ++attempt) {
-        if (!randomText(unpredictable))
-            return fail("cannot make a hidden name", errno);
-        const std::string name = hiddenNameFor(finalName, unpredictable, NAME_MAX);
-        if (linkUnder(name)) {
-            hidden = name;
-            addUnfinished(Unfinished{folder, file, hidden});
-            return true;
-        }
-        if (errno != EEXIST)
-            return fail("cannot name the finished file", errno);
-    }
-    return fail("cannot name the finished file", EEXIST);
+    return takeHiddenName([&](const std::string& name) { return linkUnder(name); }, "cannot name the finished file");
 }
 
 bool PendingFile::stillOurs(const std::string& name) const

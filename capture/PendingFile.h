@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 // An output file made in a folder that may be hostile (other users may plant
@@ -60,6 +61,7 @@ private:
     bool openFolder();
     bool judgeTarget();
     bool createUnnamed(bool& unsupported);
+    bool takeHiddenName(const std::function<bool(const std::string&)>& make, const char* failure);
     bool createHidden();
     bool linkUnder(const std::string& name);
     bool linkHidden();

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "tests/capture/CaptureChild.h"
+#include "tests/capture/FolderEntries.h"
 
 namespace {
 
@@ -66,14 +66,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::string& where)
 {
     Snapshot entries;
-    DIR* dir = opendir(where.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            entries[name] = entryState(where + "/" + name);
-    }
-    if (dir)
-        closedir(dir);
+    for (const std::string& name : folderEntries(where))
+        entries[name] = entryState(where + "/" + name);
     return entries;
 }
 

@@ -35,6 +35,7 @@
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
 #include "tests/capture/CaptureChild.h"
+#include "tests/capture/FolderEntries.h"
 
 namespace {
 
@@ -89,22 +90,6 @@ std::string run(const std::string& command)
 bool haveTool(const char* name)
 {
     return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Names in a folder besides "." and "..".
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
 }
 
 std::string freshFolder(const std::string& name)

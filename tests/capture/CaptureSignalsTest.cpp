@@ -4,32 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/capture/CaptureChild.h"
+#include "tests/capture/FolderEntries.h"
 
 namespace {
-
-std::vector<std::string> entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
-}
 
 class CaptureSignals : public ::testing::Test {
 protected:
@@ -82,7 +69,7 @@ TEST_F(CaptureSignals, ASignalDuringTheCaptureLeavesNothing)
         if (e.ending == 1) {
             EXPECT_EQ(lastLine(run.errors()), "Cannot capture to '" + output + "/show.mp4': interrupted");
         }
-        EXPECT_EQ(entries(output), std::vector<std::string>{});
+        EXPECT_EQ(folderEntries(output), std::set<std::string>{});
     }
 }
 
@@ -95,7 +82,7 @@ TEST_F(CaptureSignals, AClosedStandardErrorCostsOnlyTheMessages)
     ProgramChild run(start);
     ASSERT_TRUE(run.started());
     EXPECT_EQ(run.finish(), 0);
-    EXPECT_EQ(entries(output), std::vector<std::string>{"show.mp4"});
+    EXPECT_EQ(folderEntries(output), std::set<std::string>{"show.mp4"});
     struct stat status;
     ASSERT_EQ(lstat((output + "/show.mp4").c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
@@ -114,7 +101,7 @@ TEST_F(CaptureSignals, AFileSizeLimitEndsWithAMessageNotASignal)
         const std::string last = lastLine(run.errors());
         EXPECT_EQ(last.rfind("Cannot capture to '" + output + "/" + name + "': ", 0), 0u) << last;
         EXPECT_NE(last.find("File too large"), std::string::npos) << last;
-        EXPECT_EQ(entries(output), std::vector<std::string>{});
+        EXPECT_EQ(folderEntries(output), std::set<std::string>{});
     }
 }
 

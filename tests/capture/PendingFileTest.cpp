@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "capture/PendingFile.h"
+#include "tests/capture/FolderEntries.h"
 
 namespace {
 
@@ -47,20 +47,6 @@ void writeText(const std::string& path, const char* text)
 bool writeTo(const PendingFile& file, const std::string& text)
 {
     return write(file.descriptor(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
-
-std::set<std::string> entries(const std::string& folder)
-{
-    std::set<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.insert(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
 }
 
 std::string freshFolder(const std::string& name)
@@ -160,12 +146,12 @@ TEST(PendingFile, CommitNamesTheFileAndLeavesNothingElse)
             ASSERT_TRUE(file.open()) << file.failure();
             ASSERT_TRUE(writeTo(file, "complete"));
             if (hiding == Hiding::unnamedFirst)
-                EXPECT_TRUE(entries(folder).empty()) << "nothing visible before commit";
+                EXPECT_TRUE(folderEntries(folder).empty()) << "nothing visible before commit";
             else
-                EXPECT_EQ(entries(folder), std::set<std::string>{file.hiddenName()});
+                EXPECT_EQ(folderEntries(folder), std::set<std::string>{file.hiddenName()});
             ASSERT_TRUE(file.commit()) << file.failure();
         }
-        EXPECT_EQ(entries(folder), std::set<std::string>{"done.wav"}) << hidingName(hiding);
+        EXPECT_EQ(folderEntries(folder), std::set<std::string>{"done.wav"}) << hidingName(hiding);
         EXPECT_EQ(readText(folder + "/done.wav"), "complete");
     }
 }
@@ -185,7 +171,7 @@ TEST(PendingFile, CommitReplacesAnOlderFileByRename)
         }
         EXPECT_EQ(readText(folder + "/older.wav"), "newer") << hidingName(hiding);
         EXPECT_EQ(readText(other), "older contents") << "written into, not replaced";
-        EXPECT_EQ(entries(folder), (std::set<std::string>{"older.wav", "other-name"}));
+        EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"older.wav", "other-name"}));
     }
 }
 
@@ -200,7 +186,7 @@ TEST(PendingFile, WithoutCommitTheFileGoesAndAnOlderFileStays)
             ASSERT_TRUE(file.open()) << file.failure();
             ASSERT_TRUE(writeTo(file, "half"));
         }
-        EXPECT_EQ(entries(folder), std::set<std::string>{"older.wav"}) << hidingName(hiding);
+        EXPECT_EQ(folderEntries(folder), std::set<std::string>{"older.wav"}) << hidingName(hiding);
         EXPECT_EQ(readText(folder + "/older.wav"), "older");
     }
 }
@@ -220,7 +206,7 @@ TEST(PendingFile, TheFileLandsWhereItWasAskedForWhenTheWorkingFolderChanges)
         const bool committed = opened && writeTo(file, "x") && file.commit();
         ASSERT_EQ(chdir(here), 0);
         ASSERT_TRUE(committed) << file.failure();
-        EXPECT_EQ(entries(folder), std::set<std::string>{"moved.wav"}) << hidingName(hiding);
+        EXPECT_EQ(folderEntries(folder), std::set<std::string>{"moved.wav"}) << hidingName(hiding);
     }
 }
 
@@ -255,7 +241,7 @@ TEST(PendingFile, AnExitWithoutUnwindingRemovesTheHiddenFile)
         exit(1);
     });
     EXPECT_EQ(ending, 1) << "the child wrote its hidden file";
-    EXPECT_TRUE(entries(folder).empty());
+    EXPECT_TRUE(folderEntries(folder).empty());
 }
 
 // Caught: SIGKILL, which no handler sees, left the half-made file in the folder.
@@ -269,7 +255,7 @@ TEST(PendingFile, AnUnnamedFileLeavesNothingWhenTheProcessIsKilled)
         raise(SIGKILL);
     });
     ASSERT_EQ(ending, 128 + SIGKILL) << "the file system here has no O_TMPFILE";
-    EXPECT_TRUE(entries(folder).empty());
+    EXPECT_TRUE(folderEntries(folder).empty());
 }
 
 TEST(PendingFile, RefusalsComeBeforeAnyFileIsMade)
@@ -294,7 +280,7 @@ TEST(PendingFile, RefusalsComeBeforeAnyFileIsMade)
         EXPECT_EQ(file.failure(), c.failure) << c.path;
         EXPECT_EQ(file.descriptor(), -1);
     }
-    EXPECT_EQ(entries(folder), (std::set<std::string>{"folder.wav", "read-only.wav"}));
+    EXPECT_EQ(folderEntries(folder), (std::set<std::string>{"folder.wav", "read-only.wav"}));
     EXPECT_EQ(readText(folder + "/read-only.wav"), "keep");
 }
 
