@@ -181,6 +181,15 @@ private:
             _exit(122);
         for (const std::string& setting : start.environment)
             putenv(const_cast<char*>(setting.c_str()));
+        // Under AddressSanitizer: SDL's offscreen video unloads the libraries
+        // it loaded (EGL) before the leak check, which then finds their
+        // blocks in no module it knows and cannot tell them from ours. The
+        // program's status must be its own, so its leaks are not checked
+        // here (the in-process tests check them).
+        const char* asan = getenv("ASAN_OPTIONS");
+        const std::string noLeakCheck =
+            std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+        putenv(const_cast<char*>(noLeakCheck.c_str()));
         std::vector<char*> argv{const_cast<char*>(YULEMARK_EXE)};
         for (const std::string& argument : start.arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
