@@ -83,8 +83,9 @@ uint32_t countUnusedBytes(const AllocationUnit* unit);
 // folder LeakReportFile.h chooses.
 void writeLeakReport();
 
-// Remembers the start folder for the leak report, removes the old
-// "memory.log" and arranges for trackerExit at process exit.
+// Remembers the start folder for the leak report and arranges for
+// trackerExit at process exit. The old "memory.log" stays until the program
+// knows it will run the show (clearLogIfDue).
 void trackerStart();
 // Marks the process as exiting and writes the leak report.
 void trackerExit();

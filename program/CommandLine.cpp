@@ -21,7 +21,7 @@ const OptionHelp optionHelp[] = {
     {"--mute", "", "Open no audio device; the music keeps time silently."},
     {"--start", "ORDER", "Start the song at that order and the show at its scene."},
     {"--capture", "FILE", "Record the show to FILE instead of showing it."},
-    {"--seconds", "S", "Length of the capture in seconds."},
+    {"--seconds", "S", "Length of the capture in seconds, a decimal number such as 12.5."},
     {"--help", "", "Print this help and exit."},
     {"--version", "", "Print the version and exit."},
 };
@@ -98,10 +98,28 @@ bool readInteger(const char* text, int low, int high, int& value)
     return true;
 }
 
-// A finite decimal number in (0, high], nothing else in the text.
+// Digits with at most one decimal point among or around them, nothing else:
+// no sign, exponent, hexadecimal ("0x10", which strtod reads as 16), "inf"
+// or "nan".
+bool isPlainDecimal(const char* text)
+{
+    bool digits = false;
+    bool point = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9')
+            digits = true;
+        else if (*c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+// A plain decimal number in (0, high].
 bool readSeconds(const char* text, double high, double& value)
 {
-    if ((*text < '0' || *text > '9') && *text != '.')
+    if (!isPlainDecimal(text))
         return false;
     errno = 0;
     char* end = nullptr;
@@ -194,7 +212,7 @@ private:
             const char* text = value(arg);
             secondsAsked_ = true;
             if (text && !readSeconds(text, maxSeconds, options.seconds))
-                fail(std::string("--seconds takes a number of seconds above 0 and at most 86400, not '") +
+                fail(std::string("--seconds takes a decimal number of seconds above 0 and at most 86400, not '") +
                      text + "'");
         } else {
             fail(std::string(arg[0] == '-' ? "unknown option '" : "unexpected argument '") + arg + "'");

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
@@ -24,16 +25,30 @@ void drainEvents()
     }
 }
 
+void handle(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void installQuitSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    handle(SIGINT, onQuitSignal);
+    handle(SIGTERM, onQuitSignal);
+}
+
+void installCaptureSignals()
+{
+    installQuitSignals();
+    for (int signal : {SIGHUP, SIGQUIT, SIGUSR1})
+        handle(signal, onQuitSignal);
+    for (int signal : {SIGPIPE, SIGXFSZ})
+        handle(signal, SIG_IGN);
 }
 
 bool quitRequested()

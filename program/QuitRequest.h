@@ -10,6 +10,14 @@
 // signal is seen even while pictures load.
 void installQuitSignals();
 
+// For a capture, which has no terminal of its own to lose: SIGHUP (the
+// terminal closed), SIGQUIT and SIGUSR1 end it as SIGINT and SIGTERM do,
+// so its half-made file is removed; SIGPIPE and SIGXFSZ are ignored, so a
+// closed pipe on standard error costs only the messages and a file-size
+// limit fails the write with a message instead of killing the process.
+// Installs the show's handlers too.
+void installCaptureSignals();
+
 // Drains SDL's event queue; true once a signal or a quit event (the close
 // button) has asked the show to end. Stays true.
 bool quitRequested();

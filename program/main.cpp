@@ -15,10 +15,13 @@
 #include "program/StartUp.h"
 #include "show/ZoomScene.h"
 #include "capture/Capture.h"
+#include "capture/ResultLine.h"
 #include "media/Error.h"
 #include "media/Screen.h"
+#include "memtrack/TrackerLog.h"
 #include "sound/MusicModule.h"
 #include "sound/ShowSound.h"
+#include "sound/SongOrders.h"
 
 namespace {
 
@@ -50,19 +53,27 @@ struct ShutDownOnLeaving {
     }
 };
 
+int refuseStartPastTheSong(int lastOrder, int startOrder)
+{
+    fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s", lastOrder,
+            startOrder, usageText().c_str());
+    return exitUsage;
+}
+
 // Runs the show until Escape, the close button or a signal. Returns the
 // exit status.
 int runShow(const Options& options)
 {
+    // The song's header tells its length before any picture loads.
+    const int orders = songLengthOf(showMusicPath);
+    if (orders > 0 && options.startOrder >= orders)
+        return refuseStartPastTheSong(orders - 1, options.startOrder);
     Demo demo(openRequestedDisplay);
     openSound(options.mute);
     const ShutDownOnLeaving shutDown;
     MUSIC.load(showMusicPath);
-    if (options.startOrder > MUSIC.lastOrder()) {
-        fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s",
-                MUSIC.lastOrder(), options.startOrder, usageText().c_str());
-        return exitUsage;
-    }
+    if (options.startOrder > MUSIC.lastOrder())
+        return refuseStartPastTheSong(MUSIC.lastOrder(), options.startOrder);
     fillJitter();
     SDL_ShowCursor(0);
     MUSIC.startAtOrder(options.startOrder);
@@ -90,6 +101,7 @@ int runShow(const Options& options)
 
 int showFromOptions(const Options& options)
 {
+    memtrack::clearLogIfDue();
     installQuitSignals();
     setScalingBeforeSdlStarts();
     setDisplayRequest(DisplayRequest{options.windowed, options.scale});
@@ -105,10 +117,13 @@ int showFromOptions(const Options& options)
 }
 
 // The show rendered into a file instead of shown; a signal ends it early,
-// as a failure that leaves no file.
+// as a failure that leaves no file. Its result line is the last one the
+// process writes.
 int captureFromOptions(const Options& options)
 {
-    installQuitSignals();
+    memtrack::clearLogIfDue();
+    holdResultLineUntilExit();
+    installCaptureSignals();
     CaptureRequest request;
     request.path = options.file;
     if (options.seconds > 0)
@@ -123,8 +138,9 @@ int captureFromOptions(const Options& options)
     return status;
 }
 
-// Ends a run that started nothing: no leak report file and no shutdown
-// lines of the display object for a --help or a mistyped option.
+// Ends a run that started nothing: no leak report file, no shutdown lines of
+// the display object and no memory.log removed for a --help or a mistyped
+// option.
 [[noreturn]] void endWithoutShow(int status)
 {
     fflush(stdout);
