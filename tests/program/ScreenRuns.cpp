@@ -60,14 +60,17 @@ struct Rect {
     bool contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 
-// Pixels outside the rectangle that are not black.
-long litOutside(const Image& image, const Rect& rect)
+// The failures found outside the rectangle (0 or 1): every pixel there is black.
+int blackOutside(const Image& image, const Rect& rect)
 {
     long lit = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             lit += !rect.contains(x, y) && image.pixel(x, y) != 0 ? 1 : 0;
-    return lit;
+    if (lit == 0)
+        return 0;
+    std::printf("FAIL: %ld pixels outside the picture are not black\n", lit);
+    return 1;
 }
 
 // Lengths of the runs of identical pixels inside the rectangle along every
@@ -85,7 +88,8 @@ std::vector<Run> runs(const Image& image, const Rect& rect, bool alongColumns)
     const int span = alongColumns ? rect.height : rect.width;
     for (int line = 0; line < lines; ++line) {
         const auto at = [&](int i) {
-            return alongColumns ? image.pixel(rect.left + line, rect.top + i) : image.pixel(rect.left + i, rect.top + line);
+            return alongColumns ? image.pixel(rect.left + line, rect.top + i)
+                                : image.pixel(rect.left + i, rect.top + line);
         };
         int start = 0;
         while (start < span) {
@@ -114,11 +118,7 @@ void printLengths(const char* what, const std::vector<Run>& found)
 
 int judgeWhole(const Image& image, int scale, const Rect& rect)
 {
-    int failures = 0;
-    if (const long lit = litOutside(image, rect)) {
-        std::printf("FAIL: %ld pixels outside the picture are not black\n", lit);
-        ++failures;
-    }
+    int failures = blackOutside(image, rect);
     for (const bool columns : {false, true}) {
         const std::vector<Run> found = runs(image, rect, columns);
         printLengths(columns ? "columns" : "rows", found);
@@ -164,11 +164,7 @@ int judgeSmooth(const Image& image, const Rect& rect)
     // step blends most of its edges (about 85% of the runs in the show's
     // opening). A quarter is far from both.
     constexpr double leastBlendedShare = 0.25;
-    int failures = 0;
-    if (const long lit = litOutside(image, rect)) {
-        std::printf("FAIL: %ld pixels outside the picture are not black\n", lit);
-        ++failures;
-    }
+    int failures = blackOutside(image, rect);
     if (!reachesEveryEdge(image, rect)) {
         std::printf("FAIL: the picture does not reach every edge of %dx%d+%d+%d\n", rect.width, rect.height,
                     rect.left, rect.top);
