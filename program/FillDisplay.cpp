@@ -24,7 +24,8 @@ int fillScale = 1;
 
 uint16_t* row(const SDL_Surface& surface, int y)
 {
-    return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface.pixels) + static_cast<ptrdiff_t>(y) * surface.pitch);
+    return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(surface.pixels) +
+                                       static_cast<ptrdiff_t>(y) * surface.pitch);
 }
 
 void presentEnlarged(SDL_Surface* picture)
