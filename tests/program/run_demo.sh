@@ -78,7 +78,7 @@ done
 # A refused command line prints its reason and the usage, nothing else.
 for args in "--bogus" "--scale 0" "--scale=9 --windowed" "--windowed --fullscreen" "--start -1" \
             "--capture x.mkv --mute" "--seconds 5" "extra" "--s 2" "--mute=yes" "--scale 2" \
-            "--capture show.avi" "--start 200"; do
+            "--capture show.avi" "--start 200" "--capture x.mp4 --start 200"; do
     # shellcheck disable=SC2086
     "$exe" $args >out.txt 2>err.txt; rc=$?
     [ $rc -eq 2 ] || fail "'$args' exit $rc, expected 2"
@@ -92,8 +92,14 @@ done
 "$exe" --capture show.avi >out.txt 2>err.txt
 expect_in err.txt "^yulemark: --capture takes a file name ending in .wav, .mp4 or .mkv, not 'show.avi'"
 [ -e show.avi ] && fail "a refused capture left a file"
-"$exe" --start 200 >out.txt 2>err.txt
-expect_in err.txt "^yulemark: --start takes an order from 0 to [0-9]* (the song's last), not '200'"
+# Caught: a capture past the song's end wrote 33 kB of diagnostics before
+# its reason.
+for args in "--start 200" "--capture x.mp4 --start 200"; do
+    # shellcheck disable=SC2086
+    "$exe" $args >out.txt 2>err.txt
+    expect_in err.txt "^yulemark: --start takes an order from 0 to [0-9]* (the song's last), not '200'"
+done
+[ -e x.mp4 ] && fail "a refused capture left a file"
 cd - >/dev/null
 echo "ok: --help, -h, --version, -V; refused command lines: reason and usage only, exit 2"
 
