@@ -290,6 +290,7 @@ private:
     int screenUsesAsked_ = 0;   // one bit per ScreenUse named
     bool scaleAsked_ = false;
     bool secondsAsked_ = false;
+    CaptureFormat captureFormat_ = CaptureFormat::Mp4;   // of the file named, when one was
 
     // Only the first mistake is told; reading goes on, for --help or --version.
     void fail(const std::string& why)
@@ -374,10 +375,9 @@ private:
     void readCaptureFile(const char* value)
     {
         result_.options.mode = RunMode::capture;
-        CaptureFormat format;
         if (*value == '\0')
             fail("--capture needs a file name");
-        else if (!captureFormatFor(value, format))
+        else if (!captureFormatFor(value, captureFormat_))
             fail(std::string("--capture takes a file name ending in ") + captureExtensions() + ", not '" + value +
                  "'");
         else
@@ -394,6 +394,8 @@ private:
             fail("--capture shows nothing and plays nothing: it takes no --fullscreen, --fill, --windowed or --mute");
         else if (secondsAsked_ && options.mode != RunMode::capture)
             fail("--seconds needs --capture");
+        else if (captureFormat_ == CaptureFormat::Wav && options.seconds > longestWavSeconds)
+            fail("--seconds for a .wav capture is at most 24000: a WAV file holds 4 GB");
         else if (scaleAsked_ && options.mode == RunMode::show && options.screen != ScreenUse::window)
             fail("--scale sizes a window or a capture: add --windowed (the whole screen always takes the largest "
                  "whole scale that fits)");

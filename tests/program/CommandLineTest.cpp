@@ -59,6 +59,8 @@ TEST(CommandLine, AcceptsEveryOptionAndItsValues)
         {{"--capture=x.WAV", "--se=.5", "-q"}, RunMode::capture, full, 0, false, 0, "x.WAV", 0.5, true},
         {{"--capture", "x.wav", "--seconds", "7."}, RunMode::capture, full, 0, false, 0, "x.wav", 7.0, false},
         {{"--capture", "x.wav", "--seconds", "010"}, RunMode::capture, full, 0, false, 0, "x.wav", 10.0, false},
+        {{"--capture", "x.wav", "--seconds", "24000"}, RunMode::capture, full, 0, false, 0, "x.wav", 24000.0, false},
+        {{"--capture", "x.mkv", "--seconds", "86400"}, RunMode::capture, full, 0, false, 0, "x.mkv", 86400.0, false},
         {{"--capture", "--x.mp4"}, RunMode::capture, full, 0, false, 0, "--x.mp4", 0.0, false},   // a name, taken whole
         {{"--help"}, RunMode::help, full, 0, false, 0, "", 0.0, false},
         {{"-h"}, RunMode::help, full, 0, false, 0, "", 0.0, false},
@@ -153,6 +155,9 @@ TEST(CommandLine, RefusesBadValuesUnknownOptionsAndConflicts)
         {{"--capture", "a.mkv", "--fill"}, "--capture"},
         {{"--capture", "a.mkv", "--mute"}, "--capture"},
         {{"--seconds", "10"}, "--seconds needs --capture"},
+        // Caught: refused by the capture, after the command line was taken,
+        // without the usage.
+        {{"--capture", "a.wav", "--seconds", "24000.5"}, "--seconds for a .wav capture is at most 24000"},
         // The first mistake is the one told.
         {{"--bogus", "--scale"}, "unknown option '--bogus'"},
     };
