@@ -25,10 +25,6 @@
 
 namespace {
 
-// A WAV file's sizes are 32 bits: 4 GB hold a little over 24,000 s of
-// 16-bit stereo at 44,100 Hz.
-constexpr double longestWavSeconds = 24000;
-
 void complain(const CaptureRequest& request, const std::string& what)
 {
     writeResultLine("Cannot capture to '" + request.path + "': " + what);

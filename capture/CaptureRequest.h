@@ -20,6 +20,9 @@ struct CaptureRequest {
 // The largest whole-pixel scale and the longest show time a capture takes.
 constexpr int largestCaptureScale = 8;
 constexpr double longestCaptureSeconds = 24 * 60 * 60;
+// A WAV file's sizes are 32 bits: 4 GB hold a little over 24,000 s of
+// 16-bit stereo at 44,100 Hz.
+constexpr double longestWavSeconds = 24000;
 
 // Exit statuses of a capture, the program's own (it exits with them).
 constexpr int captureSucceeded = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "media/Error.h"
+
 namespace {
 
 struct HeldLine {
@@ -25,7 +27,7 @@ HeldLine held __attribute__((init_priority(101)));
 
 void writeResultLine(const std::string& line)
 {
-    const std::string text = line + "\n";
+    const std::string text = messagePrefix() + line + "\n";
     if (held.holding) {
         held.text += text;
         return;

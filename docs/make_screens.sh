@@ -57,11 +57,7 @@ shoot 142 zoom
 shoot 150 transition
 shoot 172 plasma-curtain
 shoot 205 scroller 8 140x460+480+0
-# Held for a while: the demo reads the keyboard state once per frame, so an
-# instant tap may fall between two frames and go unseen.
-xdotool keydown Escape
-sleep 0.5
-xdotool keyup Escape
+xdotool key Escape
 wait "$demo"
 SESSION
 

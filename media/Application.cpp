@@ -58,14 +58,14 @@ void Application::init()
     }
     srand(startupChoice.fixedSeed ? startupChoice.seed : static_cast<unsigned>(time(nullptr)));
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
-        fprintf(stderr, "Init Error: %s\n", SDL_GetError());
+        fprintf(stderr, "%sInit Error: %s\n", messagePrefix(), SDL_GetError());
         exit(1);
     }
     // SDL_Init has counted the video subsystem in; restarting it on the
     // chosen driver keeps that count, so setting the mode does not bring
     // SDL's own choice back.
     if (startupChoice.videoDriver != nullptr && SDL_VideoInit(startupChoice.videoDriver, 0) < 0) {
-        fprintf(stderr, "Init Error: %s\n", SDL_GetError());
+        fprintf(stderr, "%sInit Error: %s\n", messagePrefix(), SDL_GetError());
         exit(1);
     }
     SDL_EnableUNICODE(1);

@@ -27,11 +27,28 @@ void Error::report() const
     writeLine(message);
 }
 
+namespace {
+
+const char* prefix = "";
+
+}  // namespace
+
+void setMessagePrefix(const char* text)
+{
+    prefix = text ? text : "";
+}
+
+const char* messagePrefix()
+{
+    return prefix;
+}
+
 void writeLine(const char* text)
 {
     // Written even when no box could be shown. One line: a text that lacks
     // its line break gets one, so the next diagnostic starts on a line of
     // its own.
+    fputs(prefix, stderr);
     fputs(text, stderr);
     const size_t length = strlen(text);
     if (length == 0 || text[length - 1] != '\n')

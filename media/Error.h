@@ -15,8 +15,15 @@ public:
     void report() const;
 };
 
-// Writes text to standard error, adding a line break unless it ends with one.
+// Writes text to standard error after the message prefix, adding a line break
+// unless it ends with one.
 void writeLine(const char* text);
+
+// The program's name before each message it writes as its own (reported
+// errors, results): "yulemark: ", so that they stand apart from the
+// diagnostics. Empty until a program sets it.
+void setMessagePrefix(const char* prefix);
+const char* messagePrefix();
 
 // A failed internal check: its text, then where the check stands.
 #define CHECK_FAILED(text) Error("%s [file=" __FILE__ " line=%i]", (text), __LINE__)

@@ -3,12 +3,38 @@
 #include <cstdarg>
 #include <cstdio>
 
-void logLine(const char* format, ...)
+namespace {
+
+bool informationShown = true;
+
+void writeFormatted(const char* format, va_list arguments)
 {
     char line[4096];
+    vsnprintf(line, sizeof line, format, arguments);
+    fprintf(stderr, "%s\n", line);
+}
+
+}  // namespace
+
+void logLine(const char* format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
+    writeFormatted(format, arguments);
     va_end(arguments);
-    fprintf(stderr, "%s\n", line);
+}
+
+void infoLine(const char* format, ...)
+{
+    if (!informationShown)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    writeFormatted(format, arguments);
+    va_end(arguments);
+}
+
+void showInformationLines(bool shown)
+{
+    informationShown = shown;
 }

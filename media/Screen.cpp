@@ -11,6 +11,12 @@ uint32_t sdlTicks()
     return SDL_GetTicks();
 }
 
+void sdlFlip(SDL_Surface* display)
+{
+    SDL_Flip(display);
+}
+
+FramePresenter activePresenter = sdlFlip;
 TickSource activeTicks = sdlTicks;
 FineTickSource fineTicks = nullptr;
 
@@ -63,6 +69,11 @@ void setFineTickSource(FineTickSource source)
     fineTicks = source;
 }
 
+void setFramePresenter(FramePresenter presenter)
+{
+    activePresenter = presenter ? presenter : sdlFlip;
+}
+
 Screen::Screen()
 {
     name.assign("SCREEN");
@@ -70,7 +81,7 @@ Screen::Screen()
 
 Screen::~Screen()
 {
-    logLine("SCREEN --");
+    infoLine("SCREEN --");
     // After SDL_Quit the display surface is gone with the rest of SDL's video
     // state: neither read nor free it.
     if (surface != nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -81,7 +92,7 @@ Screen::~Screen()
 void Screen::flip()
 {
     if (surface != nullptr)
-        SDL_Flip(surface);
+        activePresenter(surface);
     updateTiming();
 }
 

@@ -13,7 +13,7 @@ public:
     Screen();
     ~Screen();
 
-    void flip();            // SDL_Flip, then updateTiming
+    void flip();            // presents the frame (SDL_Flip), then updateTiming
     void updateTiming();
     void resetTiming();
 };
@@ -23,6 +23,13 @@ public:
 // during static initialisation. Objects built after it go before it at exit.
 Screen& theScreen();
 extern Screen& SCREEN;
+
+// How flip shows a finished frame: by default SDL_Flip of the display
+// surface that SCREEN holds. A platform that has the show draw into a
+// picture of its own and shows that some other way (enlarged into a larger
+// display) installs its step here; nullptr restores SDL_Flip.
+using FramePresenter = void (*)(SDL_Surface* picture);
+void setFramePresenter(FramePresenter presenter);
 
 // Test seam for the clock: the tick source (ms since SDL_Init) that
 // updateTiming reads. nullptr restores SDL_GetTicks.

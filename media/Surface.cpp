@@ -29,12 +29,11 @@ const char* printable(const String& text)
 void writeReleaseLines(const String& name, const SDL_Surface& surface)
 {
     const SDL_PixelFormat& format = *surface.format;
-    logLine("Killing Surface '%s'", printable(name));
-    fprintf(stderr, "Surface: '%s' %ix%ix%i (%s)\n", printable(name), surface.w, surface.h,
-            format.BitsPerPixel, (surface.flags & SDL_HWSURFACE) ? "HWSURFACE" : "SWSURFACE");
-    fprintf(stderr, "         ARGB%01i%01i%01i%01i %08X %08X %08X %08X\n", 8 - format.Aloss,
-            8 - format.Rloss, 8 - format.Gloss, 8 - format.Bloss, format.Amask, format.Rmask,
-            format.Gmask, format.Bmask);
+    infoLine("Killing Surface '%s'", printable(name));
+    infoLine("Surface: '%s' %ix%ix%i (%s)", printable(name), surface.w, surface.h, format.BitsPerPixel,
+             (surface.flags & SDL_HWSURFACE) ? "HWSURFACE" : "SWSURFACE");
+    infoLine("         ARGB%01i%01i%01i%01i %08X %08X %08X %08X", 8 - format.Aloss, 8 - format.Rloss, 8 - format.Gloss,
+             8 - format.Bloss, format.Amask, format.Rmask, format.Gmask, format.Bmask);
 }
 
 // Entry r*32 + g*4 + b of a 3-3-2 colour cube.

@@ -1,20 +1,22 @@
 #include "program/Display.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "program/BareServerFullscreen.h"
+#include "program/FillDisplay.h"
 #include "program/NoDisplay.h"
+#include "program/WholePixelScale.h"
 #include "media/Error.h"
 
 const char* const windowedDisplayMode = "640x480x16 sysram emulation";
 
 namespace {
 
-constexpr int pictureWidth = 640;
-constexpr int pictureHeight = 480;
 constexpr int largestDefaultWindowScale = 2;
 
 DisplayRequest activeRequest;
@@ -52,20 +54,18 @@ void setDisplayRequest(const DisplayRequest& request)
 
 const char* requestedDisplayMode()
 {
-    return activeRequest.windowed ? windowedDisplayMode : displayMode;
+    return activeRequest.screen == ScreenUse::window ? windowedDisplayMode : displayMode;
 }
 
 int defaultWindowScale(int desktopWidth, int desktopHeight)
 {
-    int scale = largestDefaultWindowScale;
-    while (scale > 1 && (pictureWidth * scale > desktopWidth || pictureHeight * scale > desktopHeight))
-        --scale;
-    return scale;
+    return std::min(largestDefaultWindowScale, largestWholeScale(desktopWidth, desktopHeight));
 }
 
 void setScalingBeforeSdlStarts()
 {
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 1);
+    const bool fill = activeRequest.screen == ScreenUse::fill;
+    setenv("SDL12COMPAT_SCALE_METHOD", fill ? "linear" : "nearest", 1);
 }
 
 SDL_Surface* openDisplay(const char* mode)
@@ -75,13 +75,25 @@ SDL_Surface* openDisplay(const char* mode)
     if (!isFullscreen(mode))
         setWindowScale(windowScale());
     SDL_Surface* display = setDisplayMode(mode);
-    if (isFullscreen(mode))
+    if (isFullscreen(mode)) {
         coverScreenWithoutWindowManager();
+        keepWholePixelScale();
+    }
     takeDisplay(display);
     return display;
 }
 
 SDL_Surface* openRequestedDisplay()
 {
+    if (activeRequest.screen == ScreenUse::fill) {
+        if (sdlDisplayIsMissing())
+            throw Error("%s", noDisplayMessage);
+        return openFillDisplay();
+    }
     return openDisplay(requestedDisplayMode());
+}
+
+void closeRequestedDisplay()
+{
+    closeFillDisplay();
 }

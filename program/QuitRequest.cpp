@@ -7,7 +7,7 @@
 namespace {
 
 volatile std::sig_atomic_t signalled = 0;
-bool quitEventSeen = false;
+bool viewerAsked = false;   // the close button or an Escape press was seen
 
 extern "C" void onQuitSignal(int)
 {
@@ -20,8 +20,11 @@ void drainEvents()
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
-        if (event.type == SDL_QUIT)
-            quitEventSeen = true;
+        // A press counts even when it is released before the frame ends, where
+        // the key state would no longer show it.
+        const bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE;
+        if (event.type == SDL_QUIT || escape)
+            viewerAsked = true;
     }
 }
 
@@ -54,11 +57,11 @@ void installCaptureSignals()
 bool quitRequested()
 {
     drainEvents();
-    return signalled != 0 || quitEventSeen;
+    return signalled != 0 || viewerAsked;
 }
 
 void clearQuitRequest()
 {
     signalled = 0;
-    quitEventSeen = false;
+    viewerAsked = false;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// The ways a viewer ends the show besides Escape: SIGINT (Ctrl-C in a
-// terminal), SIGTERM (kill, timeout, a session ending) and the window's
-// close button. Each only asks; the frame loop ends after the frame it is
-// drawing and shuts down as after Escape.
+// The ways a viewer ends the show: Escape, SIGINT (Ctrl-C in a terminal),
+// SIGTERM (kill, timeout, a session ending) and the window's close button.
+// Each only asks; the frame loop ends after the frame it is drawing, or the
+// loading stops at its next step, and the show shuts down as after Escape.
 
 // Installs the handlers for SIGINT and SIGTERM. Call before SDL starts:
 // SDL keeps a handler that is already installed instead of its own, so a
@@ -18,8 +18,10 @@ void installQuitSignals();
 // Installs the show's handlers too.
 void installCaptureSignals();
 
-// Drains SDL's event queue; true once a signal or a quit event (the close
-// button) has asked the show to end. Stays true.
+// Drains SDL's event queue; true once a signal, a quit event (the close
+// button) or an Escape press has asked the show to end. Stays true. Safe
+// before SDL's video starts (only the signals count then), so it also
+// serves as the Demo's loading interruption.
 bool quitRequested();
 
 // Forgets a request (tests).

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+
 #include "program/CommandLine.h"
 #include "program/DataPakSearch.h"
 #include "show/Demo.h"
@@ -11,12 +14,14 @@
 #include "show/Frame.h"
 #include "program/FramePacer.h"
 #include "show/Jitter.h"
+#include "program/PrivateRuntimeFolder.h"
 #include "program/QuitRequest.h"
 #include "program/StartUp.h"
 #include "show/ZoomScene.h"
 #include "capture/Capture.h"
 #include "capture/ResultLine.h"
 #include "media/Error.h"
+#include "media/Log.h"
 #include "media/Screen.h"
 #include "memtrack/TrackerLog.h"
 #include "sound/MusicModule.h"
@@ -53,24 +58,36 @@ struct ShutDownOnLeaving {
     }
 };
 
-int refuseStartPastTheSong(int lastOrder, int startOrder)
+// A refused command line: its reason and the command forms, nothing else.
+int refuseUsage(const std::string& reason)
 {
-    fprintf(stderr, "yulemark: --start takes an order from 0 to %d (the song's last), not '%d'\n\n%s", lastOrder,
-            startOrder, usageText().c_str());
+    fprintf(stderr, "%s%s\n\n%s", messagePrefix(), reason.c_str(), usageText().c_str());
     return exitUsage;
 }
 
-// Runs the show until Escape, the close button or a signal. Returns the
-// exit status.
+int refuseStartPastTheSong(int lastOrder, int startOrder)
+{
+    return refuseUsage("--start takes an order from 0 to " + std::to_string(lastOrder) + " (the song's last), not '" +
+                       std::to_string(startOrder) + "'");
+}
+
+// The number of orders of the song in data.pak, read from its header alone
+// (no picture loads); 0 when it cannot be read, and the loader judges later.
+int songOrders()
+{
+    const DataPakFolder dataFolder(dataPakFolders());
+    return std::max(0, songLengthOf(showMusicPath));
+}
+
+// Runs the show until Escape, the close button or a signal, any of which
+// may also come while the pictures load. Returns the exit status.
 int runShow(const Options& options)
 {
-    // The song's header tells its length before any picture loads.
-    const int orders = songLengthOf(showMusicPath);
-    if (orders > 0 && options.startOrder >= orders)
-        return refuseStartPastTheSong(orders - 1, options.startOrder);
-    Demo demo(openRequestedDisplay);
-    openSound(options.mute);
+    Demo demo(openRequestedDisplay, quitRequested);
     const ShutDownOnLeaving shutDown;
+    if (demo.loadingStopped())
+        return exitSuccess;   // asked to end before the first frame
+    openSound(options.mute);
     MUSIC.load(showMusicPath);
     if (options.startOrder > MUSIC.lastOrder())
         return refuseStartPastTheSong(MUSIC.lastOrder(), options.startOrder);
@@ -84,6 +101,7 @@ int runShow(const Options& options)
     while (!done) {
         SDL_PumpEvents();
         const Uint8* keys = SDL_GetKeyState(nullptr);
+        // Escape held now, or pressed (and maybe released) since the last frame.
         if (keyDown(keys, SDLK_ESCAPE) || quitRequested()) {
             done = true;   // this frame is still drawn and shown
         }
@@ -103,8 +121,9 @@ int showFromOptions(const Options& options)
 {
     memtrack::clearLogIfDue();
     installQuitSignals();
+    setDisplayRequest(DisplayRequest{options.screen, options.scale});
     setScalingBeforeSdlStarts();
-    setDisplayRequest(DisplayRequest{options.windowed, options.scale});
+    const PrivateRuntimeFolder runtimeFolder;            // removed after SDL_Quit
     const DataPakFolder dataFolder(dataPakFolders());   // back to the starting folder before the leak report
     int status = exitFailure;
     try {
@@ -112,6 +131,7 @@ int showFromOptions(const Options& options)
     } catch (const Error& error) {
         error.report();
     }
+    closeRequestedDisplay();
     SDL_Quit();
     return status;
 }
@@ -124,6 +144,7 @@ int captureFromOptions(const Options& options)
     memtrack::clearLogIfDue();
     holdResultLineUntilExit();
     installCaptureSignals();
+    const PrivateRuntimeFolder runtimeFolder;   // removed after SDL_Quit
     CaptureRequest request;
     request.path = options.file;
     if (options.seconds > 0)
@@ -153,23 +174,29 @@ int captureFromOptions(const Options& options)
 int main(int argc, char** argv)
 {
     startUp();
+    setMessagePrefix("yulemark: ");
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
-    if (!parsed.ok) {
-        fprintf(stderr, "yulemark: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
-        endWithoutShow(exitUsage);
-    }
+    if (!parsed.ok)
+        endWithoutShow(refuseUsage(parsed.error));
     const Options& options = parsed.options;
     switch (options.mode) {
     case RunMode::help:
-        fputs(usageText().c_str(), stdout);
+        fputs(helpText(songOrders()).c_str(), stdout);
         endWithoutShow(exitSuccess);
     case RunMode::version:
         puts("yulemark " YULEMARK_VERSION);
         endWithoutShow(exitSuccess);
     case RunMode::capture:
-        return captureFromOptions(options);
     case RunMode::show:
         break;
     }
+    // An order past the song is a bad request, refused before any picture
+    // loads; the song's header tells its length.
+    const int orders = songOrders();
+    if (orders > 0 && options.startOrder >= orders)
+        endWithoutShow(refuseStartPastTheSong(orders - 1, options.startOrder));
+    showInformationLines(!options.quiet);
+    if (options.mode == RunMode::capture)
+        return captureFromOptions(options);
     return showFromOptions(options);
 }

@@ -43,6 +43,19 @@ void loadWithAlpha(Surface& picture, const char* path)
     picture.setAlpha(255, true);
 }
 
+void loadAsStored(Surface& picture, const char* path)
+{
+    picture.load(path);
+}
+
+// Keyed on magenta and drawn row by row in every plasma frame.
+void loadCurtain(Surface& curtain, const char* path)
+{
+    loadConverted(curtain, path);
+    curtain.setColorKey(displayMagenta(), false);
+    curtain.prepareForDrawing();
+}
+
 SDL_Rect rect(int x, int y, int w, int h)
 {
     SDL_Rect r;
@@ -55,7 +68,7 @@ SDL_Rect rect(int x, int y, int w, int h)
 
 }  // namespace
 
-Demo::Demo(DisplayOpener openDisplay)
+Demo::Demo(DisplayOpener openDisplay, LoadingInterruption interrupted) : interrupted_(interrupted)
 {
     // Scratch pictures, released once everything is prepared.
     Surface font;
@@ -65,14 +78,22 @@ Demo::Demo(DisplayOpener openDisplay)
     useDirectBlits();
     openDisplay();
     showLoadingScreen();
-    loadPictures();
+    if (!keepLoading() || !loadPictures())
+        return;
     setUpFlakes();
     SCREEN.flip();
-    cutGlyphs(font);
-    blurLogos(picture);
+    if (!cutGlyphs(font) || !blurLogos(picture))
+        return;
     createWorkSurfaces();
     composeOpeningBackdrop();
     SCREEN.flip();
+}
+
+bool Demo::keepLoading()
+{
+    if (!loadingStopped_ && interrupted_ != nullptr && interrupted_())
+        loadingStopped_ = true;
+    return !loadingStopped_;
 }
 
 Demo::~Demo() = default;
@@ -93,27 +114,38 @@ void Demo::showLoadingScreen()
     SCREEN.flip();
 }
 
-void Demo::loadPictures()
+bool Demo::loadPictures()
 {
-    // The mask is read as one grey byte per pixel, so it keeps its own format.
-    wipeMask.load(PICTURE("wipe1.tga"));
-    loadConverted(colorStrip, PICTURE("color.tga"));
-    loadConverted(back, PICTURE("back.tga"));
-    loadWithAlpha(back2, PICTURE("back2.tga"));
-    loadConverted(curtain, PICTURE("xmas2.tga"));
-    curtain.setColorKey(displayMagenta(), false);
-    curtain.prepareForDrawing();   // drawn row by row in every plasma frame
-    loadConverted(logo, PICTURE("logo.tga"));
-    loadConverted(layer1, PICTURE("fond01.tga"));
-    loadWithAlpha(layer2, PICTURE("fond02.tga"));
-    loadWithAlpha(layer3, PICTURE("fond03.tga"));
-    loadWithAlpha(layer4, PICTURE("fond04.tga"));
-    loadWithAlpha(littleTitle, PICTURE("littleyulemark.tga"));
+    struct Load {
+        Surface Demo::*picture;
+        const char* path;
+        void (*prepare)(Surface& picture, const char* path);
+    };
+    const Load loads[] = {
+        // The mask is read as one grey byte per pixel, so it keeps its own format.
+        {&Demo::wipeMask, PICTURE("wipe1.tga"), loadAsStored},
+        {&Demo::colorStrip, PICTURE("color.tga"), loadConverted},
+        {&Demo::back, PICTURE("back.tga"), loadConverted},
+        {&Demo::back2, PICTURE("back2.tga"), loadWithAlpha},
+        {&Demo::curtain, PICTURE("xmas2.tga"), loadCurtain},
+        {&Demo::logo, PICTURE("logo.tga"), loadConverted},
+        {&Demo::layer1, PICTURE("fond01.tga"), loadConverted},
+        {&Demo::layer2, PICTURE("fond02.tga"), loadWithAlpha},
+        {&Demo::layer3, PICTURE("fond03.tga"), loadWithAlpha},
+        {&Demo::layer4, PICTURE("fond04.tga"), loadWithAlpha},
+        {&Demo::littleTitle, PICTURE("littleyulemark.tga"), loadWithAlpha},
+    };
+    for (const Load& load : loads) {
+        load.prepare(this->*load.picture, load.path);
+        if (!keepLoading())
+            return false;
+    }
+    return true;
 }
 
 // The font holds the 96 characters side by side in 32-pixel cells of 38
 // rows on magenta; each glyph keeps the top 34 rows of its cell.
-void Demo::cutGlyphs(Surface& font)
+bool Demo::cutGlyphs(Surface& font)
 {
     font.load(PICTURE("font.tga"));
     for (int i = 0; i < glyphCount; ++i) {
@@ -121,9 +153,10 @@ void Demo::cutGlyphs(Surface& font)
         font.blit(rect(glyphWidth * i, 0, glyphWidth, 38), glyphs[i], rect(0, 0, glyphWidth, 38));
         glyphs[i].setColorKey(displayMagenta(), true);
     }
+    return keepLoading();
 }
 
-void Demo::blurLogos(Surface& picture)
+bool Demo::blurLogos(Surface& picture)
 {
     const BlurredSet sets[] = {
         {PICTURE("yulemark.tga"), &Demo::titleFrames, 2},
@@ -135,8 +168,11 @@ void Demo::blurLogos(Surface& picture)
         picture.convertTo(blurFormat, 0);
         for (int k = 0; k < blurFrameCount; ++k) {
             makeBlurFrame((this->*set.frames)[k], picture, set.step, k);
+            if (!keepLoading())
+                return false;
         }
     }
+    return true;
 }
 
 void Demo::createWorkSurfaces()

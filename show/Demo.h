@@ -8,6 +8,13 @@
 // opener), shows the loading screen and precalculates the glyphs and the
 // blurred logo frames; it throws Error when the display cannot be opened or
 // a picture cannot be loaded.
+//
+// Loading takes seconds. The platform may hand the Demo a question it asks
+// between the loading steps (after each picture and each blurred frame);
+// when it answers true the loading stops there and the Demo stays
+// unfinished (loadingStopped()): fit only to be destroyed, never to draw.
+using LoadingInterruption = bool (*)();
+
 class Demo : public Application {
 public:
     static constexpr int blurFrameCount = 16;
@@ -33,7 +40,7 @@ public:
     Surface wipeMask;                          // 8-bit grey, 640x480, never converted
     Surface work;                              // 640x480 scratch target of the transitions
 
-    explicit Demo(DisplayOpener openDisplay = openShowDisplay);
+    explicit Demo(DisplayOpener openDisplay = openShowDisplay, LoadingInterruption interrupted = nullptr);
     ~Demo() override;
 
     Demo(const Demo&) = delete;
@@ -41,6 +48,9 @@ public:
 
     void onStart() override;
     void onStop() override;
+
+    // True when the loading was interrupted before the Demo was complete.
+    bool loadingStopped() const { return loadingStopped_; }
 
     // Writes text (codes 32..127) on SCREEN in the 32x34 glyphs, centred on
     // centreX, with its top at row y.
@@ -75,13 +85,18 @@ private:
     Surface smallFlakeAtRest;
     Surface largeFlakeAtRest;
     int restingLayer4X = 1;   // x of layer4 in the three above; 1: not built (it rests at x <= 0)
+    LoadingInterruption interrupted_;
+    bool loadingStopped_ = false;
+
+    // Asks the platform whether to go on; false from the first "stop" on.
+    bool keepLoading();
 
     void composeOpeningBackdrop();
     void composeRestingBackdrop(int layer4X);
     void drawOpeningLayers(int layer4X);
     void showLoadingScreen();
-    void loadPictures();
-    void cutGlyphs(Surface& font);
-    void blurLogos(Surface& picture);
+    bool loadPictures();
+    bool cutGlyphs(Surface& font);
+    bool blurLogos(Surface& picture);
     void createWorkSurfaces();
 };

@@ -2,14 +2,6 @@
 
 TimelineState timeline;
 
-namespace {
-
-constexpr int firstZoomPosition = 11;
-constexpr int firstPlasmaPosition = 19;
-constexpr int firstScrollerPosition = 24;
-
-}  // namespace
-
 int32_t advanceWipe(int32_t counter, double frameTime)
 {
     return static_cast<int32_t>(counter + 0.1 * frameTime);

@@ -29,6 +29,12 @@ struct FramePlan {
 
 constexpr int32_t wipeComplete = 255;
 
+// The song positions (orders) at which the timeline enters each scene after
+// the opening, which runs from position 0.
+constexpr int firstZoomPosition = 11;
+constexpr int firstPlasmaPosition = 19;
+constexpr int firstScrollerPosition = 24;
+
 // The counter gains a tenth of the frame time (ms), truncated toward zero
 // every frame: below 10 ms per frame it does not move.
 int32_t advanceWipe(int32_t counter, double frameTime);

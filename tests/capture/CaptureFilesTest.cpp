@@ -211,7 +211,9 @@ protected:
         EXPECT_EQ(run.finish(), c.status);
         const std::string errors = run.errors();
         if (!c.resultLine.empty()) {
-            EXPECT_EQ(lastLine(errors).rfind(c.resultLine, 0), 0u) << errors.substr(errors.size() > 2000 ? errors.size() - 2000 : 0);
+            // The program's messages carry its name.
+            EXPECT_EQ(lastLine(errors).rfind("yulemark: " + c.resultLine, 0), 0u)
+                << errors.substr(errors.size() > 2000 ? errors.size() - 2000 : 0);
         }
 
         EXPECT_EQ(entryState(victim), victimBefore) << "the victim outside the folder";

@@ -67,7 +67,7 @@ TEST_F(CaptureSignals, ASignalDuringTheCaptureLeavesNothing)
         run.signal(e.signal);
         EXPECT_EQ(run.finish(), e.ending);
         if (e.ending == 1) {
-            EXPECT_EQ(lastLine(run.errors()), "Cannot capture to '" + output + "/show.mp4': interrupted");
+            EXPECT_EQ(lastLine(run.errors()), "yulemark: Cannot capture to '" + output + "/show.mp4': interrupted");
         }
         EXPECT_EQ(folderEntries(output), std::set<std::string>{});
     }
@@ -99,7 +99,7 @@ TEST_F(CaptureSignals, AFileSizeLimitEndsWithAMessageNotASignal)
         ASSERT_TRUE(run.started());
         EXPECT_EQ(run.finish(), 1);
         const std::string last = lastLine(run.errors());
-        EXPECT_EQ(last.rfind("Cannot capture to '" + output + "/" + name + "': ", 0), 0u) << last;
+        EXPECT_EQ(last.rfind("yulemark: Cannot capture to '" + output + "/" + name + "': ", 0), 0u) << last;
         EXPECT_NE(last.find("File too large"), std::string::npos) << last;
         EXPECT_EQ(folderEntries(output), std::set<std::string>{});
     }

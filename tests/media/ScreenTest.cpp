@@ -196,6 +196,46 @@ TEST(ScreenDisplay, FlipShowsDisplayAndAdvancesClock)
     SDL_Quit();
 }
 
+namespace {
+
+std::vector<SDL_Surface*> presented;
+
+void recordPresent(SDL_Surface* picture)
+{
+    presented.push_back(picture);
+}
+
+}  // namespace
+
+// A platform that shows the picture its own way (--fill enlarges it into a
+// larger display) is handed every frame in place of SDL_Flip; the clock
+// advances the same.
+TEST(ScreenDisplay, FlipHandsTheFrameToAnInstalledPresenter)
+{
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    ASSERT_NE(picture, nullptr);
+    presented.clear();
+    setTickSource(fakeTicks);
+    setFramePresenter(recordPresent);
+    {
+        Screen screen;
+        screen.surface = picture;
+        fakeNow = 40;
+        screen.flip();
+        fakeNow = 60;
+        screen.flip();
+        EXPECT_DOUBLE_EQ(screen.frameTime, 2.9);
+        screen.surface = nullptr;
+        screen.flip();   // nothing to present
+        CaptureStderr();
+    }
+    GetCapturedStderr();
+    setFramePresenter(nullptr);
+    setTickSource(nullptr);
+    EXPECT_EQ(presented, (std::vector<SDL_Surface*>{picture, picture}));
+    SDL_FreeSurface(picture);
+}
+
 TEST(ScreenDisplay, DestructionSaysGoodbyeThenReleases)
 {
     CaptureStderr();

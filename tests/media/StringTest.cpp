@@ -181,6 +181,25 @@ TEST(MessageBox, ReportWithoutNativeBoxWritesTheMessageOnceAsOneLine)
     }
 }
 
+// The program puts its name before the report, so that its errors stand
+// apart from the diagnostics; the box shows the message alone.
+TEST(Error, ReportCarriesTheProgramsPrefixOnItsLineOnly)
+{
+    boxes.clear();
+    setMessageBoxHook(recordBox);
+    setMessagePrefix("yulemark: ");
+    const Error error("no display: %s", "set DISPLAY");
+    CaptureStderr();
+    error.report();
+    const std::string written = GetCapturedStderr();
+    setMessagePrefix(nullptr);
+    setMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error|no display: set DISPLAY");
+    EXPECT_EQ(written, "yulemark: no display: set DISPLAY\n");
+    EXPECT_STREQ(messagePrefix(), "");
+}
+
 TEST(MessageBox, WithoutNativeBoxShowsNothing)
 {
     CaptureStderr();
@@ -202,4 +221,17 @@ TEST(LogLine, CutAt4095)
     CaptureStderr();
     logLine("%s", TOO_LONG.c_str());
     EXPECT_EQ(GetCapturedStderr(), std::string(4095, 'q') + "\n");
+}
+
+// --quiet hides the information lines about the pictures and nothing else.
+TEST(InfoLine, WrittenAsLogLineUnlessHidden)
+{
+    CaptureStderr();
+    infoLine("Killing Surface '%s'", "NONE");
+    showInformationLines(false);
+    infoLine("SCREEN --");
+    logLine("Audio Init Error [%s]", "no sound card");
+    showInformationLines(true);
+    infoLine("SCREEN --");
+    EXPECT_EQ(GetCapturedStderr(), "Killing Surface 'NONE'\nAudio Init Error [no sound card]\nSCREEN --\n");
 }

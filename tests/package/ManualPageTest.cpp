@@ -44,17 +44,34 @@ std::string plain(std::string text) {
     return text;
 }
 
+// One option as the manual page's tag line names it: "--quiet" with its
+// letter "-q" and no argument, "--scale" with "N".
+struct Described {
+    std::string argument;
+    std::string letter;   // "-q", or "" when the tag names none
+};
+
 // Every option described under OPTIONS: the tag line after each .TP, read
-// as "--name ARGUMENT" (or "--name" for a flag).
-std::map<std::string, std::string> describedOptions(const std::vector<std::string>& page) {
-    std::map<std::string, std::string> options;
+// as "[-L, ]--name [ARGUMENT]".
+std::map<std::string, Described> describedOptions(const std::vector<std::string>& page) {
+    std::map<std::string, Described> options;
     const std::vector<std::string> lines = section(page, "OPTIONS");
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] != ".TP") continue;
         std::istringstream tag(plain(lines[i + 1]));
-        std::string name, argument;
-        tag >> name >> argument;
-        options[name] = argument;
+        std::string name, letter, argument;
+        for (std::string word; tag >> word;) {
+            if (word == ",") continue;
+            if (!word.empty() && word.back() == ',') word.pop_back();
+            if (word.rfind("--", 0) == 0) {
+                name = word;
+            } else if (word.size() == 2 && word[0] == '-') {
+                letter = word;
+            } else if (!name.empty() && argument.empty()) {
+                argument = word;
+            }
+        }
+        options[name] = Described{argument, letter};
     }
     return options;
 }
@@ -70,7 +87,7 @@ std::vector<std::string> words(const std::string& text) {
 }  // namespace
 
 TEST(ManualPage, describesExactlyTheOptionsOfTheUsageTable) {
-    const std::map<std::string, std::string> described = describedOptions(manualPageLines());
+    const std::map<std::string, Described> described = describedOptions(manualPageLines());
     ASSERT_FALSE(described.empty()) << "no options found in " << YULEMARK_MAN_PAGE;
     std::set<std::string> inTable;
     for (size_t i = 0; i < optionHelpCount; ++i) {
@@ -81,7 +98,9 @@ TEST(ManualPage, describesExactlyTheOptionsOfTheUsageTable) {
             ADD_FAILURE() << option.name << " is not described in the manual page";
             continue;
         }
-        EXPECT_EQ(found->second, option.argument) << "argument of " << option.name;
+        EXPECT_EQ(found->second.argument, option.argument) << "argument of " << option.name;
+        const std::string letter = option.shortName ? std::string("-") + option.shortName : "";
+        EXPECT_EQ(found->second.letter, letter) << "short form of " << option.name;
     }
     for (const auto& option : described) {
         EXPECT_TRUE(inTable.count(option.first)) << option.first << " is described but the program has no such option";

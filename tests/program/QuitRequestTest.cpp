@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <csignal>
+#include <vector>
 
 #include "program/QuitRequest.h"
 
@@ -65,6 +66,45 @@ TEST_F(QuitRequest, TheCloseButtonAsks)
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
     EXPECT_TRUE(quitRequested());
+}
+
+SDL_Event keyEvent(Uint8 type, SDLKey key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+// Caught: the frame loop read only the key state, so an Escape pressed and
+// released between two frames (or during the loading screen, where nothing
+// read the keys at all) left no trace.
+TEST_F(QuitRequest, AnEscapePressCountsEvenWhenReleasedBeforeTheCheck)
+{
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool asks;
+    } cases[] = {
+        {"a press and its release", {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYUP, SDLK_ESCAPE)}, true},
+        {"a press still held", {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, true},
+        {"a press among other keys",
+         {keyEvent(SDL_KEYDOWN, SDLK_TAB), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYUP, SDLK_ESCAPE),
+          keyEvent(SDL_KEYUP, SDLK_TAB)},
+         true},
+        {"a release alone (held from before)", {keyEvent(SDL_KEYUP, SDLK_ESCAPE)}, false},
+        {"Tab pressed and released", {keyEvent(SDL_KEYDOWN, SDLK_TAB), keyEvent(SDL_KEYUP, SDLK_TAB)}, false},
+    };
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    for (const auto& c : cases) {
+        clearQuitRequest();
+        for (SDL_Event event : c.events)
+            ASSERT_EQ(SDL_PushEvent(&event), 0) << c.what;
+        EXPECT_EQ(quitRequested(), c.asks) << c.what;
+        EXPECT_EQ(quitRequested(), c.asks) << c.what << ": a request stays, and none appears";
+    }
 }
 
 }  // namespace

@@ -14,15 +14,21 @@
 #include "show/ZoomScene.h"
 #include "media/Screen.h"
 
+// The demo reads data.pak from its working directory: the generated one is
+// linked there.
+inline void linkDataPak()
+{
+    if (access("data.pak", R_OK) != 0) {
+        ASSERT_EQ(access(YULEMARK_DATA_PAK, R_OK), 0) << "missing " << YULEMARK_DATA_PAK;
+        ASSERT_EQ(symlink(YULEMARK_DATA_PAK, "data.pak"), 0);
+    }
+}
+
 class DemoFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The demo reads data.pak from its working directory.
-        if (access("data.pak", R_OK) != 0) {
-            ASSERT_EQ(access(YULEMARK_DATA_PAK, R_OK), 0) << "missing " << YULEMARK_DATA_PAK;
-            ASSERT_EQ(symlink(YULEMARK_DATA_PAK, "data.pak"), 0);
-        }
+        linkDataPak();
         demo_ = std::make_unique<Demo>();
     }
 
