@@ -24,5 +24,9 @@ struct RotozoomFrame {
 };
 
 // Truncation toward zero into 32 bits; values outside that range and NaN give
-// INT32_MIN, as the x86 conversion does, instead of being undefined.
-int32_t truncateToInt32(double value);
+// INT32_MIN, as the x86 conversion does, instead of being undefined. Inline:
+// the rotozoom converts two positions per row.
+inline int32_t truncateToInt32(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return int32_t(value);
+}
