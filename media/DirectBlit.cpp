@@ -35,7 +35,17 @@ bool blitDirect(const PreparedPicture* prepared, SDL_Surface& source, const SDL_
 {
     if (!directAllowed || &source == &destination) return false;
     if (prepared != nullptr) return prepared->blit(source, sourceRect, destination, destinationRect);
-    if (!isOpaque565Picture(source) || !isPlain565Target(destination)) return false;
-    copyRows(source, clipBlit(source, sourceRect, destination, destinationRect), destination);
+    BlitArea area;
+    if (!blitsAsPlainCopy(source, sourceRect, destination, destinationRect, area)) return false;
+    copyRows(source, area, destination);
+    return true;
+}
+
+bool blitsAsPlainCopy(const SDL_Surface& source, const SDL_Rect& sourceRect, const SDL_Surface& destination,
+                      const SDL_Rect& destinationRect, BlitArea& area)
+{
+    if (!directAllowed || &source == &destination || !isOpaque565Picture(source) || !isPlain565Target(destination))
+        return false;
+    area = clipBlit(source, sourceRect, destination, destinationRect);
     return true;
 }

@@ -12,5 +12,12 @@ class PreparedPicture;
 bool blitDirect(const PreparedPicture* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
                 SDL_Surface& destination, const SDL_Rect& destinationRect);
 
+struct BlitArea;
+
+// Whether the blit would be the plain row copy above; if so `area` is what
+// it copies where.
+bool blitsAsPlainCopy(const SDL_Surface& source, const SDL_Rect& sourceRect, const SDL_Surface& destination,
+                      const SDL_Rect& destinationRect, BlitArea& area);
+
 // Test seam: false hands every blit to SDL.
 void allowDirectBlits(bool allowed);

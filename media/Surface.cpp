@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <cstdio>
 
+#include "media/BlitArea.h"
 #include "media/DirectBlit.h"
 #include "media/Error.h"
 #include "media/Log.h"
@@ -331,14 +332,36 @@ bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect&
     return false;
 }
 
+namespace {
+
+// The whole of a picture, and where draw puts it.
+struct DrawnRects {
+    SDL_Rect whole;
+    SDL_Rect placed;
+};
+
+DrawnRects drawnRects(const SDL_Surface& picture, int x, int y)
+{
+    const Uint16 width = static_cast<Uint16>(picture.w);
+    const Uint16 height = static_cast<Uint16>(picture.h);
+    return {{0, 0, width, height}, {static_cast<Sint16>(x), static_cast<Sint16>(y), width, height}};
+}
+
+}  // namespace
+
 bool Surface::draw(Surface& destination, int x, int y)
 {
     if (surface == nullptr)
         return false;
-    const Uint16 width = static_cast<Uint16>(surface->w);
-    const Uint16 height = static_cast<Uint16>(surface->h);
-    const SDL_Rect whole = {0, 0, width, height};
-    const SDL_Rect placed = {static_cast<Sint16>(x), static_cast<Sint16>(y), width, height};
-    blit(whole, destination, placed);
+    const DrawnRects rects = drawnRects(*surface, x, y);
+    blit(rects.whole, destination, rects.placed);
     return true;
+}
+
+bool Surface::drawsAsPlainCopy(const Surface& destination, int x, int y, BlitArea& area) const
+{
+    if (surface == nullptr || destination.surface == nullptr || activeBlit != upperBlit || prepared)
+        return false;
+    const DrawnRects rects = drawnRects(*surface, x, y);
+    return blitsAsPlainCopy(*surface, rects.whole, *destination.surface, rects.placed, area);
 }

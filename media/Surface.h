@@ -6,6 +6,7 @@
 struct SDL_Surface;
 struct SDL_PixelFormat;
 struct SDL_Rect;
+struct BlitArea;
 class PreparedPicture;
 
 // Frees prepared runs where their type is known, so that classes built on
@@ -58,6 +59,10 @@ public:
     bool toDisplayFormatAlpha();
     bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
     bool draw(Surface& destination, int x, int y);
+    // Whether draw(destination, x, y) would copy this picture's rows as they
+    // are (an opaque 5-6-5 picture onto a plain 5-6-5 surface, the blit not
+    // handed to SDL); if so `area` is what it would copy where.
+    bool drawsAsPlainCopy(const Surface& destination, int x, int y, BlitArea& area) const;
 
     // Prepares the runs now, as the run-length flag does, for a picture that
     // stays as it is but is drawn without that flag. False when its kind

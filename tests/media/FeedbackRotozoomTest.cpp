@@ -196,6 +196,39 @@ TEST(FeedbackRotozoom, FollowsJitterOutsideTheUsualShifts) {
     });
 }
 
+// The zoom scene has each row copied to the screen while it is drawn: the
+// copy holds every drawn row and nothing else, on every copy of the loops.
+TEST(FeedbackRotozoom, CopiesEachDrawnRowWhereAsked) {
+    FeedbackPair pair;
+    SurfacePtr screen = makeSurface(format565(), 640, 480);
+    std::mt19937 random(10);
+    fillJitter(random, false);
+    onEveryLoopVariant([&] {
+        fillRandom(pair.from.get(), random);
+        fillRandom(screen.get(), random);
+        std::vector<uint8_t> expected = bytesOf(screen.get());
+        std::srand(5);
+        const int left = 2 * 64;   // bytes: the copy lands at column 64
+        const RowCopy copy{static_cast<uint8_t*>(screen->pixels) + left, screen->pitch};
+        ASSERT_TRUE(feedbackRotozoomCopying(pair.destination, 0.98, 1.2f, pair.source, -1, -1, copy));
+        const int nextDraw = std::rand();
+        for (int row = 0; row < 480; ++row)
+            std::memcpy(expected.data() + size_t(row) * screen->pitch + left,
+                        static_cast<const uint8_t*>(pair.to->pixels) + size_t(row) * 1024, 1024);
+        EXPECT_TRUE(sameBytes(bytesOf(screen.get()), expected));
+        std::srand(5);
+        feedbackRotozoom(pair.destination, 0.98, 1.2f, pair.source, -1, -1);
+        EXPECT_EQ(std::rand(), nextDraw) << "the same draws as without the copy";
+    });
+
+    SurfacePtr narrow = makeSurface(format565(), 511, 512);
+    Surface refused(narrow.get());
+    const std::vector<uint8_t> before = bytesOf(screen.get());
+    const RowCopy copy{static_cast<uint8_t*>(screen->pixels), screen->pitch};
+    EXPECT_FALSE(feedbackRotozoomCopying(refused, 0.98, 1.2f, pair.source, -1, -1, copy));
+    EXPECT_EQ(bytesOf(screen.get()), before) << "nothing copied from a refused buffer";
+}
+
 // Regression: buffers of another shape were read and written with the fixed
 // 1024-byte stride past their ends.
 TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape) {
