@@ -77,6 +77,29 @@ int flakeRow(const Flake& flake)
     return static_cast<int>(flake.y);
 }
 
+// What shows of the size x size block (size 1 or 2) with top-left (x, y) on
+// a surface of the given shape, cut as the plots cut it: coordinates
+// compared as unsigned, rows no wider than the pitch. No rows when none shows.
+struct BlockCut {
+    uint32_t column = 0;
+    uint32_t row = 0;
+    uint32_t rows = 0;
+    bool twoColumns = false;
+};
+
+BlockCut cutBlock(int x, int y, int size, uint32_t width, uint32_t height, uint32_t columnsInPitch)
+{
+    BlockCut cut;
+    cut.column = uint32_t(x);
+    cut.row = uint32_t(y);
+    if (cut.column >= width || cut.row >= height || cut.column >= columnsInPitch) {
+        return cut;
+    }
+    cut.twoColumns = size == 2 && width - cut.column >= 2 && columnsInPitch - cut.column >= 2;
+    cut.rows = std::min<uint32_t>(uint32_t(size), height - cut.row);
+    return cut;
+}
+
 // Both surfaces locked for one drawing, and whether they can be copied
 // between point for point.
 class LockedPair {
@@ -126,18 +149,15 @@ public:
     // plots cut it (coordinates compared as unsigned).
     void copy(int x, int y, int size) const
     {
-        const uint32_t column = uint32_t(x);
-        const uint32_t row = uint32_t(y);
-        if (column >= width || row >= height || column >= columnsInPitch) {
+        const BlockCut cut = cutBlock(x, y, size, width, height, columnsInPitch);
+        if (cut.rows == 0) {
             return;
         }
-        const bool twoColumns = size == 2 && width - column >= 2 && columnsInPitch - column >= 2;
-        const uint32_t rows = std::min<uint32_t>(uint32_t(size), height - row);
-        const size_t offset = size_t(column) * bytesPerPixel;
-        for (uint32_t r = 0; r < rows; ++r) {
-            uint8_t* target = to + size_t(row + r) * toPitch + offset;
-            const uint8_t* source = from + size_t(row + r) * fromPitch + offset;
-            if (twoColumns) {
+        const size_t offset = size_t(cut.column) * bytesPerPixel;
+        for (uint32_t r = 0; r < cut.rows; ++r) {
+            uint8_t* target = to + size_t(cut.row + r) * toPitch + offset;
+            const uint8_t* source = from + size_t(cut.row + r) * fromPitch + offset;
+            if (cut.twoColumns) {
                 std::memcpy(target, source, 2 * bytesPerPixel);
             } else {
                 std::memcpy(target, source, bytesPerPixel);
@@ -210,16 +230,13 @@ public:
 
     void plot(int x, int y, int size) const
     {
-        const uint32_t column = uint32_t(x);
-        const uint32_t row = uint32_t(y);
-        if (column >= width || row >= height || column >= columnsInPitch) {
+        const BlockCut cut = cutBlock(x, y, size, width, height, columnsInPitch);
+        if (cut.rows == 0) {
             return;
         }
-        const bool twoColumns = size == 2 && width - column >= 2 && columnsInPitch - column >= 2;
-        const uint32_t rows = std::min<uint32_t>(uint32_t(size), height - row);
-        uint8_t* line = pixels + size_t(row) * pitch + size_t(column) * bytesPerPixel;
-        for (uint32_t r = 0; r < rows; ++r, line += pitch) {
-            if (twoColumns) {
+        uint8_t* line = pixels + size_t(cut.row) * pitch + size_t(cut.column) * bytesPerPixel;
+        for (uint32_t r = 0; r < cut.rows; ++r, line += pitch) {
+            if (cut.twoColumns) {
                 std::memset(line, 0xFF, 2 * bytesPerPixel);
             } else {
                 std::memset(line, 0xFF, bytesPerPixel);
