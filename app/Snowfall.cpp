@@ -87,7 +87,8 @@ struct BlockCut {
     bool twoColumns = false;
 };
 
-BlockCut cutBlock(int x, int y, int size, uint32_t width, uint32_t height, uint32_t columnsInPitch)
+inline __attribute__((always_inline)) BlockCut cutBlock(int x, int y, int size, uint32_t width, uint32_t height,
+                                                      uint32_t columnsInPitch)
 {
     BlockCut cut;
     cut.column = uint32_t(x);
