@@ -12,7 +12,7 @@ RUN_PACKAGES  := cmake g++ make pkg-config \
                  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
 TEST_PACKAGES := libgtest-dev libebur128-dev libbenchmark-dev \
                  xvfb xauth xdotool imagemagick openmpt123 valgrind unzip clang libclang-rt-14-dev \
-                 ffmpeg
+                 ffmpeg debootstrap clang-format
 PACKAGES      := $(RUN_PACKAGES) $(TEST_PACKAGES)
 
 # What the install and package tests add: lintian, the menu-entry and
@@ -22,12 +22,14 @@ PACKAGES += $(PACKAGE_CHECK_TOOLS)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps run-deps package-deps configure build run test bench sanitize fuzz check clean install package
+.PHONY: deps run-deps package-deps bare-deps configure build run test bench sanitize fuzz check clean \
+        install uninstall package bare-debian-check format
 
 deps: PACKAGES_WANTED = $(PACKAGES)
 run-deps: PACKAGES_WANTED = $(RUN_PACKAGES)
 package-deps: PACKAGES_WANTED = $(RUN_PACKAGES) dpkg-dev
-deps run-deps package-deps:
+bare-deps: PACKAGES_WANTED = debootstrap imagemagick git
+deps run-deps package-deps bare-deps:
 	@missing=""; \
 	for p in $(PACKAGES_WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
@@ -45,10 +47,11 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the demo and its data: no test tools installed, no test built.
+# ARGS go to the demo as they are: make run ARGS="--windowed --scale 1".
 run: run-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
-	cd $(BUILD_DIR) && ./yulemark
+	cd $(BUILD_DIR) && ./yulemark $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
@@ -101,18 +104,91 @@ check: configure
 
 # `make install` puts the demo under PREFIX (default /usr/local), or stages
 # it under DESTDIR; `make package` builds build/yulemark_VERSION_amd64.deb,
-# installed under /usr. Both build only what they install.
+# installed under /usr. Both build only what they install. Each `make
+# install` adds the files it wrote, DESTDIR included, to INSTALLED_LIST;
+# `make uninstall` removes them all.
 PREFIX ?= /usr/local
 INSTALLED_TARGETS := yulemark datapak dist_files
+INSTALLED_LIST = $(BUILD_DIR)/installed_files.txt
 install: run-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip
+	sh cmake/installed_files.sh record $(BUILD_DIR)/install_manifest.txt "$(if $(DESTDIR),$(abspath $(DESTDIR)))" $(INSTALLED_LIST)
+
+uninstall:
+	sh cmake/installed_files.sh remove $(INSTALLED_LIST)
 
 package: package-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The README's commands in a minimal Debian 12 that debootstrap makes from
+# this machine's package source: the entry line, make test, then make run to
+# the show (make test runs the light form, without make test). The root goes
+# under TMPDIR (default /tmp) and is removed after; the logs and figures stay
+# in build/bare-debian/.
+bare-debian-check: bare-deps
+	mkdir -p $(BUILD_DIR)/bare-debian
+	tests/bare/bare_debian.sh $(CURDIR) full $(abspath $(BUILD_DIR))/bare-debian
+
+# Rewrites every C++ file in the tree's one style (.clang-format).
+format: deps
+	tests/layout/check_format.sh --fix
+
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz
+
+# --- In a browser (WebAssembly) ---------------------------------------------
+# `make web-deps` builds SDL2, zlib, minizip and libmikmod for wasm with
+# Debian's emscripten, from Debian's source packages fetched through a
+# private apt state under build-web-deps/ (the machine's apt configuration
+# is only read). A second run reuses what is built.
+# `make web-selftest` builds a small SDL2 program for wasm and for the
+# desktop and checks, in Debian's chromium headless, the page, its picture,
+# its sound and its golden checksums against the desktop's.
+WEB_DEPS_DIR     ?= build-web-deps
+WEB_SELFTEST_DIR ?= build-web-selftest
+WEB_DEPS_PACKAGES     := emscripten cmake make dpkg-dev gpgv debian-archive-keyring
+WEB_SELFTEST_PACKAGES := chromium firefox-esr g++ pkg-config libsdl2-dev libmikmod-dev libminizip-dev zlib1g-dev
+
+.PHONY: web-deps web-tools web-selftest-build web-selftest
+
+web-deps: PACKAGES_WANTED = $(WEB_DEPS_PACKAGES)
+web-tools: PACKAGES_WANTED = $(WEB_DEPS_PACKAGES) $(WEB_SELFTEST_PACKAGES)
+web-deps web-tools:
+	@missing=""; \
+	for p in $(PACKAGES_WANTED); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	command -v node >/dev/null && command -v npm >/dev/null || missing="$$missing nodejs npm"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+	JOBS=$(JOBS) web/deps/build-deps.sh $(WEB_DEPS_DIR)
+
+# The harness's node packages, exactly as the lockfile pins them.
+web/harness/node_modules/.installed: web/harness/package-lock.json
+	cd web/harness && npm ci --prefer-offline --no-audit --no-fund
+	touch $@
+
+web-selftest-build: web-tools web/harness/node_modules/.installed
+	web/selftest/build.sh $(WEB_DEPS_DIR)/prefix $(WEB_SELFTEST_DIR)
+
+web-selftest: web-selftest-build
+	cd web/harness && WEB_SELFTEST_DIR=$(CURDIR)/$(WEB_SELFTEST_DIR) node --test selftest/
+
+# What emscripten's C library (musl) changes for the show, against this
+# machine's glibc: GlibcRandom's sequence in wasm, and whether any value the
+# show takes from sin and cos differs (WEB_LIBC_FRAMES frames of the capture
+# clock; 20275 is the golden table's length, a few minutes).
+WEB_LIBC_DIR    ?= build-web-libc
+WEB_LIBC_FRAMES ?= 20275
+.PHONY: web-libc-check
+web-libc-check: web-deps
+	@dpkg-query -W -f='$${Status}' libgtest-dev 2>/dev/null | grep -q 'install ok installed' || \
+	  { $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends libgtest-dev zlib1g-dev g++; }
+	web/check-libc.sh $(WEB_DEPS_DIR)/prefix $(WEB_LIBC_DIR) $(WEB_LIBC_FRAMES)

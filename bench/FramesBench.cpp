@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Demo.h"
-#include "app/EndScroller.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/OpeningScene.h"
-#include "app/PlasmaScene.h"
-#include "app/Timeline.h"
-#include "app/ZoomScene.h"
+#include "show/Demo.h"
+#include "show/EndScroller.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/OpeningScene.h"
+#include "show/PlasmaScene.h"
+#include "show/Timeline.h"
+#include "show/ZoomScene.h"
 #include "bench/MemcpyRatio.h"
 #include "media/Error.h"
-#include "media/PreparedPicture.h"
+#include "blit/PreparedPicture.h"
 #include "media/Screen.h"
 
 namespace {

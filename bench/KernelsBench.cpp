@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/MemcpyRatio.h"
-#include "media/FeedbackRotozoom.h"
-#include "media/PixelDispatch.h"
+#include "kernels/FeedbackRotozoom.h"
+#include "kernels/PixelDispatch.h"
 #include "media/Screen.h"
 #include "media/Surface.h"
-#include "media/TextWriter.h"
+#include "kernels/TextWriter.h"
 
 namespace {
 

@@ -9,17 +9,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/DataPakFolder.h"
-#include "app/QuitRequest.h"
 #include "capture/CaptureFormat.h"
 #include "capture/EncoderQueue.h"
 #include "capture/OfflineShow.h"
 #include "capture/PendingFile.h"
 #include "capture/ProgressBar.h"
+#include "capture/ResultLine.h"
 #include "capture/VideoEncoder.h"
 #include "capture/WavWriter.h"
 #include "media/Error.h"
 #include "media/Screen.h"
+#include "show/DataPakFolder.h"
+#include "sound/ShowSound.h"
+#include "sound/SongOrders.h"
 
 namespace {
 
@@ -29,48 +31,39 @@ constexpr double longestWavSeconds = 24000;
 
 void complain(const CaptureRequest& request, const std::string& what)
 {
-    fprintf(stderr, "Cannot capture to '%s': %s\n", request.path.c_str(), what.c_str());
+    writeResultLine("Cannot capture to '" + request.path + "': " + what);
 }
 
-// The options that need no show to check.
-bool checkRequest(const CaptureRequest& request, CaptureFormat& format)
+// The options that need no show to check; false with the refusal.
+bool checkRequest(const CaptureRequest& request, CaptureFormat& format, std::string& refusal)
 {
-    if (!captureFormatFor(request.path.c_str(), format)) {
-        complain(request, std::string("the file name must end in ") + captureExtensions());
-        return false;
-    }
-    if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestCaptureSeconds)) {
-        complain(request, "--seconds must be more than 0 and at most " + std::to_string(int(longestCaptureSeconds)));
-        return false;
-    }
-    if (format == CaptureFormat::Wav && request.seconds > longestWavSeconds) {
-        complain(request, "a WAV file holds at most 24000 seconds (4 GB)");
-        return false;
-    }
-    if (request.scale < 1 || request.scale > largestCaptureScale) {
-        complain(request, "--scale must be a whole number from 1 to " + std::to_string(largestCaptureScale));
-        return false;
-    }
-    if (request.startOrder < 0) {
-        complain(request, "--start must be an order of the song, 0 or more");
-        return false;
-    }
-    return true;
+    if (!captureFormatFor(request.path.c_str(), format))
+        refusal = std::string("the file name must end in ") + captureExtensions();
+    else if (request.seconds >= 0 && !(request.seconds > 0 && request.seconds <= longestCaptureSeconds))
+        refusal = "--seconds must be more than 0 and at most " + std::to_string(int(longestCaptureSeconds));
+    else if (format == CaptureFormat::Wav && request.seconds > longestWavSeconds)
+        refusal = "a WAV file holds at most 24000 seconds (4 GB)";
+    else if (request.scale < 1 || request.scale > largestCaptureScale)
+        refusal = "--scale must be a whole number from 1 to " + std::to_string(largestCaptureScale);
+    else if (request.startOrder < 0)
+        refusal = "--start must be an order of the song, 0 or more";
+    return refusal.empty();
 }
 
-std::unique_ptr<FrameSink> openSink(CaptureFormat format, const CaptureRequest& request, const std::string& path,
+std::unique_ptr<FrameSink> openSink(CaptureFormat format, const CaptureRequest& request, const PendingFile& file,
                                     std::string& reason)
 {
     if (format == CaptureFormat::Wav) {
         auto writer = std::make_unique<WavWriter>();
-        if (!writer->open(path.c_str())) {
+        if (!writer->open(file.descriptor())) {
             reason = writer->failure();
             return nullptr;
         }
         return writer;
     }
     EncoderSettings settings;
-    settings.path = path;
+    settings.descriptor = file.descriptor();
+    settings.name = request.path;
     settings.format = format;
     settings.scale = request.scale;
     auto encoder = std::make_unique<VideoEncoder>();
@@ -105,27 +98,40 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+// How one capture ended: its exit status and, when it failed, why.
+struct Outcome {
+    int status = captureSucceeded;
+    std::string failure;
+    int64_t frames = 0;   // written to the sink
+};
 
-namespace {
+Outcome failed(const std::string& why, int status = captureFailed)
+{
+    return Outcome{status, why, 0};
+}
+
+Outcome startPastTheSong(int orders)
+{
+    return failed("--start must be an order of the song, below " + std::to_string(orders), captureBadRequest);
+}
 
 // The length asked for, at least one frame; by default the rest of the song
-// and one pass of its closing loop.
+// and one pass of its closing loop. -1 when a signal came while the song's
+// length was being found.
 int64_t framesWanted(const CaptureRequest& request, OfflineShow& show)
 {
     if (request.seconds >= 0)
         return std::max<int64_t>(1, std::llround(request.seconds * OfflineClock::framesPerSecond));
-    return show.framesToSongEnd(request.startOrder);
+    return show.framesToSongEnd(request.startOrder, request.stopRequested);
 }
 
-int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink, int64_t frames)
+Outcome runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink, int64_t frames)
 {
     const auto started = std::chrono::steady_clock::now();
     ProgressBar progress(stderr, frames, isatty(fileno(stderr)) == 1);
     const auto fail = [&](const std::string& reason) {
         progress.abandon();
-        complain(request, reason);
-        return captureFailed;
+        return failed(reason);
     };
     show.start(request.startOrder);
     int16_t audio[samplesPerFrame * captureChannels];
@@ -137,7 +143,7 @@ int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink,
         if (!sink.writeFrame(sink.wantsPictures() ? &picture : nullptr, audio))
             return fail(sink.failure());
         show.endFrame();
-        if (quitRequested())
+        if (request.stopRequested != nullptr && request.stopRequested())
             return fail("interrupted");
         if (request.progress)
             progress.update(frame + 1, secondsSince(started));
@@ -146,52 +152,85 @@ int runFrames(const CaptureRequest& request, OfflineShow& show, FrameSink& sink,
         return fail(sink.failure());
     if (request.progress)
         progress.finish(frames, secondsSince(started));
-    return captureSucceeded;
+    return Outcome{captureSucceeded, "", frames};
+}
+
+// The show brought up, run into the sink and shut down again: whatever the
+// show's teardown writes comes before the caller reports the outcome.
+Outcome showInto(const CaptureRequest& request, FrameSink& sink)
+{
+    // The song's header tells its length before any picture loads.
+    const int orders = songLengthOf(showMusicPath);
+    if (orders > 0 && request.startOrder >= orders)
+        return startPastTheSong(orders);
+    OfflineShow show(sink.wantsPictures());
+    if (request.startOrder >= show.orderCount())
+        return startPastTheSong(show.orderCount());
+    if (sink.wantsPictures() && !isShowPicture(SCREEN.surface))
+        return failed("the display is not 640x480 at 16 bits");
+    const int64_t frames = framesWanted(request, show);
+    if (frames < 0)
+        return failed("interrupted");
+    return runFrames(request, show, sink, frames);
+}
+
+// m:ss.cc
+std::string showTime(int64_t frames)
+{
+    const double seconds = double(frames) / OfflineClock::framesPerSecond;
+    const long minutes = static_cast<long>(seconds / 60);
+    char text[32];
+    snprintf(text, sizeof text, "%ld:%05.2f", minutes, seconds - 60.0 * double(minutes));
+    return text;
+}
+
+// The result line, the capture's last: written after the show is gone and
+// the file is in place (or removed).
+int report(const CaptureRequest& request, const Outcome& outcome)
+{
+    if (outcome.status == captureSucceeded)
+        writeResultLine("Captured '" + request.path + "': " + std::to_string(outcome.frames) + " frames, " +
+                        showTime(outcome.frames) + " of the show");
+    else
+        complain(request, outcome.failure);
+    return outcome.status;
 }
 
 }  // namespace
 
 int captureShow(const CaptureRequest& request, FrameSink& sink)
 {
-    OfflineShow show(sink.wantsPictures());
-    if (request.startOrder >= show.orderCount()) {
-        complain(request, "--start must be an order of the song, below " + std::to_string(show.orderCount()));
-        return captureBadRequest;
-    }
-    if (sink.wantsPictures() && !isShowPicture(SCREEN.surface)) {
-        complain(request, "the display is not 640x480 at 16 bits");
-        return captureFailed;
-    }
-    return runFrames(request, show, sink, framesWanted(request, show));
+    const Outcome outcome = showInto(request, sink);
+    if (outcome.status != captureSucceeded)
+        complain(request, outcome.failure);
+    return outcome.status;
 }
 
 int runCapture(const CaptureRequest& request)
 {
     CaptureFormat format;
-    if (!checkRequest(request, format))
-        return captureBadRequest;
+    std::string refusal;
+    if (!checkRequest(request, format, refusal))
+        return report(request, failed(refusal, captureBadRequest));
+    // The output's name is judged and its file made before any work.
     PendingFile file(request.path);
+    if (!file.open())
+        return report(request, failed(file.failure()));
     std::string reason;
-    std::unique_ptr<FrameSink> sink = openSink(format, request, file.temporaryPath(), reason);
-    if (!sink) {
-        complain(request, reason);
-        return captureFailed;
-    }
+    std::unique_ptr<FrameSink> sink = openSink(format, request, file, reason);
+    if (!sink)
+        return report(request, failed(reason));
+    Outcome outcome;
     try {
-        // The show reads data.pak from its folder; the file's paths are
-        // already absolute.
-        const DataPakFolder dataFolder;
-        const int status = captureShow(request, *sink);
-        sink.reset();   // the file is closed before it is renamed or removed
-        if (status != captureSucceeded)
-            return status;
+        // The show reads data.pak from its folder; the file's folder is
+        // already held open.
+        const DataPakFolder dataFolder(request.dataFolders);
+        outcome = showInto(request, *sink);
     } catch (const Error& error) {
-        error.report();
-        return captureFailed;
+        outcome = failed(error.message);
     }
-    if (!file.commit()) {
-        complain(request, file.failure());
-        return captureFailed;
-    }
-    return captureSucceeded;
+    sink.reset();   // the file is complete before it is named
+    if (outcome.status == captureSucceeded && !file.commit())
+        outcome = failed(file.failure());
+    return report(request, outcome);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What one offline capture is asked to make. The command line fills it;
 // tests and benchmarks build it directly.
@@ -9,6 +10,11 @@ struct CaptureRequest {
     int startOrder = 0;      // order of the song the capture starts at
     int scale = 2;           // whole-pixel magnification of the 640x480 picture
     bool progress = true;    // progress lines on standard error
+
+    // What the program running the capture lends it; unset, the show reads
+    // data.pak from the working directory and only the end of the show stops it.
+    std::vector<std::string> dataFolders;   // where to look for data.pak, in order
+    bool (*stopRequested)() = nullptr;      // asked after each frame: true ends it as interrupted
 };
 
 // The largest whole-pixel scale and the longest show time a capture takes.

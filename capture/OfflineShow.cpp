@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/Demo.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/ZoomScene.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/ZoomScene.h"
 #include "media/Application.h"
 #include "media/Screen.h"
 #include "sound/AudioDevice.h"
@@ -20,6 +20,9 @@ constexpr const char* windowlessVideo = "offscreen";
 // A song that never returns to its restart position still ends: the show
 // is then taken to last this long.
 constexpr int64_t longestShowFrames = int64_t{2} * 60 * 60 * OfflineClock::framesPerSecond;
+// How often the song-length pass asks whether to stop: a second of song
+// mixes in a few milliseconds.
+constexpr int64_t interruptionCheckFrames = OfflineClock::framesPerSecond;
 
 }  // namespace
 
@@ -31,21 +34,35 @@ void mixFrameAudio(int16_t* audio)
 
 OfflineShow::OfflineShow(bool withPictures)
 {
-    if (withPictures) {
-        StartupChoice choice;
-        choice.videoDriver = windowlessVideo;
-        choice.fixedSeed = true;
-        choice.seed = captureSeed;
-        setStartupChoice(choice);
-        demo = std::make_unique<Demo>();
-    } else {
-        srand(captureSeed);
+    // A destructor runs only for a finished constructor: whatever a failed
+    // start-up (a song that does not load) took so far is given back here.
+    try {
+        if (withPictures) {
+            StartupChoice choice;
+            choice.videoDriver = windowlessVideo;
+            choice.fixedSeed = true;
+            choice.seed = captureSeed;
+            setStartupChoice(choice);
+            demo = std::make_unique<Demo>();
+        } else {
+            srand(captureSeed);
+        }
+        bringUpMusic();
+        fillJitter();
+    } catch (...) {
+        shutDown();
+        throw;
     }
-    bringUpMusic();
-    fillJitter();
 }
 
 OfflineShow::~OfflineShow()
+{
+    shutDown();
+}
+
+// Safe on a show brought up only in part: each step gives back nothing it
+// does not hold.
+void OfflineShow::shutDown()
 {
     shutDownMusic();
     if (demo) {
@@ -74,12 +91,14 @@ int OfflineShow::orderCount() const
     return MUSIC.module ? MUSIC.lastOrder() + 1 : 0;
 }
 
-int64_t OfflineShow::framesToSongEnd(int startOrder)
+int64_t OfflineShow::framesToSongEnd(int startOrder, const std::function<bool()>& interrupted)
 {
     start(startOrder);
     int16_t audio[samplesPerFrame * captureChannels];
     int64_t frames = 0;
     for (int previous = MUSIC.songPosition(); frames < longestShowFrames; ++frames) {
+        if (interrupted && frames % interruptionCheckFrames == 0 && interrupted())
+            return -1;
         mixFrameAudio(audio);
         const int position = MUSIC.songPosition();
         if (position < previous)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "capture/OfflineClock.h"
@@ -37,7 +38,9 @@ public:
     // the rest of the show and one pass of its closing loop. Found by mixing
     // the song once; the module library is then started afresh, so the
     // capture's audio is what a fresh start gives. Call before start.
-    int64_t framesToSongEnd(int startOrder);
+    // `interrupted`, when given, is asked every second of song; -1 when it
+    // said yes (the show must then not be started).
+    int64_t framesToSongEnd(int startOrder, const std::function<bool()>& interrupted = {});
 
     // Starts the music at startOrder and the show's clock at 0.
     void start(int startOrder);
@@ -53,6 +56,7 @@ private:
 
     void bringUpMusic();
     void shutDownMusic();
+    void shutDown();
 };
 
 // Mixes the next frame of music as the audio callback mixes a device buffer.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/DescriptorIo.h"
 #include "capture/OfflineClock.h"
 #include "capture/OfflineShow.h"
 
@@ -32,6 +33,11 @@ constexpr const char* h264Preset = "ultrafast";
 constexpr const char* h264Extras = "cabac=1";
 constexpr int keyframeInterval = 2 * OfflineClock::framesPerSecond;
 constexpr int64_t aacBitRate = 256000;
+// A fixed number of encoder threads: x264 decides with its frame threads
+// which references a frame may use, so its bytes depend on their number, and
+// "as many as the machine has" would make the file differ from one machine
+// (or CPU affinity) to the next. Four keep two cores busy.
+constexpr int encoderThreads = 4;
 // FFV1 version 3 codes slices in parallel.
 constexpr int ffv1Version = 3;
 constexpr int ffv1Slices = 4;
@@ -85,29 +91,47 @@ bool VideoEncoder::fail(const std::string& what, int error)
     return false;
 }
 
+// An option the codec does not know, or a value it refuses, would leave the
+// file made otherwise than promised: that is a failure, not a default.
+bool VideoEncoder::setCodecOption(AVCodecContext* codec, const char* name, const char* value)
+{
+    const int error = av_opt_set(codec->priv_data, name, value, 0);
+    if (error < 0)
+        return fail(std::string("the ") + codec->codec->name + " encoder does not take " + name + "=" + value, error);
+    return true;
+}
+
 bool VideoEncoder::open(const EncoderSettings& settings)
 {
     av_log_set_level(AV_LOG_ERROR);   // progress is ours to show; the codecs' statistics are noise
     const Recipe recipe = recipeFor(settings.format);
-    int error = avformat_alloc_output_context2(&container, nullptr, recipe.container, settings.path.c_str());
+    int error = avformat_alloc_output_context2(&container, nullptr, recipe.container, settings.name.c_str());
     if (error < 0 || !container)
         return fail("cannot set up the container", error);
+    // No version texts and no random identifiers (Matroska's UIDs): the same
+    // show gives the same bytes.
+    container->flags |= AVFMT_FLAG_BITEXACT;
     if (!openVideo(settings) || !openAudio(settings))
         return false;
     packet = av_packet_alloc();
     if (!packet)
         return fail("out of memory");
-    error = avio_open(&container->pb, settings.path.c_str(), AVIO_FLAG_WRITE);
+    error = attachDescriptorOutput(container, settings.descriptor);
     if (error < 0)
-        return fail("cannot create the file", error);
-    fileOpen = true;
+        return fail("out of memory", error);
     AVDictionary* options = nullptr;
     if (settings.format == CaptureFormat::Mp4)
         av_dict_set(&options, "movflags", "+faststart", 0);   // playable while it downloads
     error = avformat_write_header(container, &options);
+    // The muxer takes what it knows out of the dictionary: anything left is
+    // an option this FFmpeg ignored.
+    const AVDictionaryEntry* ignored = av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const std::string ignoredName = ignored ? ignored->key : "";
     av_dict_free(&options);
     if (error < 0)
         return fail("cannot write the file", error);
+    if (!ignoredName.empty())
+        return fail("the " + std::string(recipe.container) + " muxer does not take the option " + ignoredName);
     return true;
 }
 
@@ -140,11 +164,11 @@ bool VideoEncoder::openVideo(const EncoderSettings& settings)
     context->framerate = frameRate;
     context->pix_fmt = recipe.pixelFormat;
     context->gop_size = keyframeInterval;
-    context->thread_count = 0;   // as many as the machine has
+    context->thread_count = encoderThreads;
     if (settings.format == CaptureFormat::Mp4) {
-        av_opt_set(context->priv_data, "preset", h264Preset, 0);
-        av_opt_set(context->priv_data, "crf", h264Quality, 0);
-        av_opt_set(context->priv_data, "x264-params", h264Extras, 0);
+        if (!setCodecOption(context, "preset", h264Preset) || !setCodecOption(context, "crf", h264Quality) ||
+            !setCodecOption(context, "x264-params", h264Extras))
+            return false;
         context->colorspace = AVCOL_SPC_SMPTE170M;   // what the RGB to YUV conversion uses
         context->color_primaries = AVCOL_PRI_SMPTE170M;
         context->color_trc = AVCOL_TRC_SMPTE170M;
@@ -300,10 +324,7 @@ bool VideoEncoder::finish()
     int error = av_write_trailer(container);
     if (error < 0)
         return fail("cannot write the file", error);
-    if (container->pb->error < 0)
-        return fail("cannot write the file", container->pb->error);
-    error = avio_closep(&container->pb);
-    fileOpen = false;
+    error = flushDescriptorOutput(container);
     if (error < 0)
         return fail("cannot write the file", error);
     return true;
@@ -311,9 +332,7 @@ bool VideoEncoder::finish()
 
 void VideoEncoder::close()
 {
-    if (fileOpen)
-        avio_closep(&container->pb);
-    fileOpen = false;
+    detachDescriptorOutput(container);
     avcodec_free_context(&video.codec);
     avcodec_free_context(&audio.codec);
     av_frame_free(&picture);

@@ -19,7 +19,8 @@ struct SwrContext;
 // What the encoder makes: the container and codecs by format, the picture
 // size by whole-pixel scale of the 640x480 show.
 struct EncoderSettings {
-    std::string path;   // written as is: the format comes from `format`, not the name
+    int descriptor = -1;   // the open file written from its start; stays the caller's
+    std::string name;      // the file's name, for FFmpeg's messages: never opened
     CaptureFormat format = CaptureFormat::Mp4;
     int scale = 2;
 };
@@ -38,7 +39,7 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Sets up both codecs and creates the file; false with failure().
+    // Sets up both codecs and writes the file's header; false with failure().
     bool open(const EncoderSettings& settings);
 
     bool wantsPictures() const override { return true; }
@@ -64,10 +65,10 @@ private:
     int64_t framesWritten = 0;
     int64_t samplesEncoded = 0;
     int audioFrameSize = 0;
-    bool fileOpen = false;
     std::string reason;
 
     bool fail(const std::string& what, int error = 0);
+    bool setCodecOption(AVCodecContext* codec, const char* name, const char* value);
     bool openVideo(const EncoderSettings& settings);
     bool openAudio(const EncoderSettings& settings);
     bool openStream(Encoder& encoder, AVCodecContext* codec);

@@ -1,5 +1,8 @@
 #include "capture/WavWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -56,11 +59,18 @@ bool WavWriter::fail(const char* what)
     return false;
 }
 
-bool WavWriter::open(const char* path)
+bool WavWriter::open(int descriptor)
 {
-    file = fopen(path, "wb");
-    if (!file)
-        return fail("cannot create the file");
+    const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return fail("cannot write the file");
+    file = fdopen(own, "wb");
+    if (!file) {
+        const int saved = errno;
+        close(own);
+        errno = saved;
+        return fail("cannot write the file");
+    }
     return writeHeader();
 }
 

@@ -12,8 +12,10 @@ class WavWriter : public FrameSink {
 public:
     static constexpr uint32_t headerBytes = 44;   // before the first sample
 
-    // Creates (or truncates) the file; false with failure() when it cannot.
-    bool open(const char* path);
+    // Writes into the open file `descriptor` from its start (a file the
+    // caller created safely; the writer works on a duplicate and leaves the
+    // descriptor itself open); false with failure() when it cannot.
+    bool open(int descriptor);
     ~WavWriter() override;
 
     bool wantsPictures() const override { return false; }

@@ -7,6 +7,10 @@
 # Debian package of the same files under /usr, its Depends computed from the
 # libraries the executable links (dpkg-shlibdeps).
 #
+# CMake's install_manifest.txt leaves DESTDIR out and is rewritten by every
+# install from the tree, CPack's included, so `make install` keeps its own
+# record of the files it wrote for `make uninstall` (cmake/installed_files.sh).
+#
 # Installing and packaging take what the build made and never build it
 # again themselves, so that packaging from a configured tree does not compile
 # every test first; the top-level Makefile builds the installed targets before
@@ -20,8 +24,8 @@ file(RELATIVE_PATH YULEMARK_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${YULEMAR
 # The demo looks for data.pak in its installation's data folder too, reached
 # from the executable's folder through YULEMARK_DATA_FROM_BIN. Only the file
 # that searches includes this header, so a new prefix rebuilds just it.
-configure_file(${PROJECT_SOURCE_DIR}/app/InstalledData.h.in ${CMAKE_BINARY_DIR}/generated/app/InstalledData.h @ONLY)
-target_include_directories(app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/program/InstalledData.h.in ${CMAKE_BINARY_DIR}/generated/program/InstalledData.h @ONLY)
+target_include_directories(program PUBLIC ${CMAKE_BINARY_DIR}/generated)
 
 set(YULEMARK_ICON_SIZES 48 128 256)
 set(DIST_DIR ${PROJECT_SOURCE_DIR}/dist)

@@ -20,7 +20,7 @@ cat >"$work/pairs.txt" <<'PAIRS'
 02-figure-and-text|237.92|640x480+0+0|scroller, text right: the figure beside the text (today's texts in both)
 03-scroller-font|231.64|400x200+40+180|scroller font at half transparency
 04-gradients|25|400x360+100+60|sky, moon halo and lantern glow on a 16-bit display
-05-slide|15.75|400x240+200+240|the foreground sliding in
+05-slide|15.75|640x480+0+0|the foreground sliding in: its left edge
 06-zoom|105|512x480+0+0|feedback zoom
 07-wipe-into-zoom|86.5|640x480+0+0|wipe into the zoom
 07-wipe-into-scroller|186.5|640x480+0+0|wipe into the scroller
@@ -28,6 +28,8 @@ cat >"$work/pairs.txt" <<'PAIRS'
 09-moon|60.3|640x260+0+0|the title over the sky
 10-curtain-tree|170|300x440+330+20|the curtain tree on plasma
 11-frame-counter|231.64:tab|160x40+0+0|frame counter (Tab) over the scroller
+12-bank-at-rest|25|200x200+0+280|the foreground at rest: the snow bank's left end
+13-title-most-blurred|60.63|640x200+0+0|the title at its most blurred
 PAIRS
 
 requests=$(cut -d'|' -f1,2 "$work/pairs.txt" | tr '|' '=')

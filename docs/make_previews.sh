@@ -7,7 +7,7 @@
 #
 # A capture started at an order (--start) enters that order's scene through
 # its transition, as the show does; the cut skips past it. The orders follow
-# the song's form (app/Timeline, tools/music/Arrangement.h).
+# the song's form (show/Timeline, tools/music/Arrangement.h).
 set -euo pipefail
 docs=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$docs/../build}" && pwd)

@@ -45,7 +45,13 @@ double readTicks(double lastTick, double& now)
 
 }  // namespace
 
-Screen SCREEN;
+Screen& theScreen()
+{
+    static Screen screen;
+    return screen;
+}
+
+Screen& SCREEN = theScreen();
 
 void setTickSource(TickSource source)
 {

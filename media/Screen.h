@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "Surface.h"
+#include "media/Surface.h"
 
 // The display Surface and the frame clock every scene reads. Times in ms.
 class Screen : public Surface {
@@ -18,7 +18,11 @@ public:
     void resetTiming();
 };
 
-extern Screen SCREEN;
+// The one display object, built on first use: by theScreen(), by whatever
+// needs it built first (the show's feedback pair), or when SCREEN is bound
+// during static initialisation. Objects built after it go before it at exit.
+Screen& theScreen();
+extern Screen& SCREEN;
 
 // Test seam for the clock: the tick source (ms since SDL_Init) that
 // updateTiming reads. nullptr restores SDL_GetTicks.

@@ -3,14 +3,11 @@
 #include <SDL.h>
 #include <cstdio>
 
-#include "media/BlitArea.h"
-#include "media/DirectBlit.h"
+#include "media/BlitShortcuts.h"
 #include "media/Error.h"
 #include "media/Log.h"
-#include "media/PreparedPicture.h"
 #include "resources/ArchivePath.h"
 #include "resources/BmpSize.h"
-#include "resources/PictureBudget.h"
 #include "resources/TgaReader.h"
 
 namespace {
@@ -76,41 +73,16 @@ SDL_Surface* createAtDepth(uint32_t flags, int width, int height, int depth)
     }
 }
 
-// A picture that would take the pictures past their shared budget ends the
-// show as a picture that cannot be loaded does, saying why.
-[[noreturn]] void refusePicture(const String& name)
-{
-    throw Error("Cannot Load Bitmap: '%s' (%s)", printable(name), pictureBudget().refusalText());
-}
-
-void admitPicture(const String& name, int width, int height, int bytesPerPixel)
-{
-    if (!pictureBudget().admits(pictureBytes(width, height, bytesPerPixel)))
-        refusePicture(name);
-}
-
-// Gives up the held surface (with its release lines) for a converted copy.
-bool adoptConverted(Surface& self, SDL_Surface* converted)
-{
-    if (converted == nullptr)
-        return false;
-    self.release();
-    self.surface = converted;
-    pictureBudget().hold(converted);
-    return true;
-}
-
 }  // namespace
-
-void PreparedPictureDelete::operator()(PreparedPicture* prepared) const
-{
-    pictureBudget().forget(prepared);
-    delete prepared;
-}
 
 void setBlitFunction(BlitFunction blit)
 {
     activeBlit = blit ? blit : upperBlit;
+}
+
+bool blitFunctionIsSdls()
+{
+    return activeBlit == upperBlit;
 }
 
 Surface::Surface(SDL_Surface* existing) : borrowed(1), surface(existing) {}
@@ -132,23 +104,23 @@ bool Surface::create(uint32_t flags, int width, int height, int depth)
 
     if (depth <= 0) {
         name.format("%ix%ix%i", width, height, displayDepth);
-        admitPicture(name, width, height, displayFormat.BytesPerPixel);
+        account.admit(printable(name), width, height, displayFormat.BytesPerPixel);
         surface = createWithMasks(flags, width, height, displayDepth, displayFormat);
     } else {
         name.format("%ix%ix%i", width, height, depth);
-        admitPicture(name, width, height, (depth + 7) / 8);
+        account.admit(printable(name), width, height, (depth + 7) / 8);
         surface = depth == displayDepth ? createWithMasks(flags, width, height, depth, displayFormat)
                                         : createAtDepth(flags, width, height, depth);
     }
     if (surface != nullptr && surface->format->BitsPerPixel == 8 && surface->format->palette)
         fillColourCube(*surface->format->palette);
-    pictureBudget().hold(surface);
+    account.count(surface);
     return surface != nullptr;
 }
 
 void Surface::release()
 {
-    prepared.reset();
+    prepared.drop();
     if (surface == nullptr)
         return;
     if (borrowed) {
@@ -157,7 +129,7 @@ void Surface::release()
         borrowed = 0;
     } else {
         writeReleaseLines(name, *surface);
-        pictureBudget().forget(surface);
+        account.giveBack();
         SDL_FreeSurface(surface);
     }
     surface = nullptr;
@@ -210,9 +182,9 @@ void Surface::load(const char* path)
 
     // SDL's BMP reader allocates as its header says, so the budget sees the
     // header first; the TGA reader asks the budget itself.
-    const unsigned refusalsBefore = pictureBudget().refusals();
+    const unsigned refusalsBefore = account.refusals();
     SDL_Surface* picture = nullptr;
-    if (pictureBudget().admits(bmpPictureBytes(stream)))
+    if (account.admits(bmpPictureBytes(stream)))
         picture = SDL_LoadBMP_RW(stream, 0);
     SDL_RWseek(stream, 0, RW_SEEK_SET);
     if (picture == nullptr) {
@@ -221,12 +193,12 @@ void Surface::load(const char* path)
     }
     // The stream is ours to close on failure too.
     SDL_RWclose(stream);
-    if (picture == nullptr && pictureBudget().refusals() != refusalsBefore)
-        refusePicture(name);
+    if (picture == nullptr && account.refusals() != refusalsBefore)
+        account.refuse(printable(name));
     if (picture == nullptr)
         throw Error("Cannot Load Bitmap: '%s'", printable(name));
     surface = picture;
-    pictureBudget().hold(picture);
+    account.count(picture);
 }
 
 bool Surface::setColorKey(uint32_t key, bool rle)
@@ -262,22 +234,30 @@ bool Surface::prepareForDrawing()
 
 void Surface::prepareRuns(bool wanted)
 {
-    prepared.reset();
-    if (!wanted || surface == nullptr || locked)
+    prepared.drop();
+    const BlitShortcuts* shortcuts = blitShortcuts();
+    if (!wanted || surface == nullptr || locked || shortcuts == nullptr)
         return;
     // The pixels are read once here; a surface that needs a lock is read under one.
     const bool mustLock = SDL_MUSTLOCK(surface);
     if (mustLock && SDL_LockSurface(surface) != 0)
         return;
-    std::unique_ptr<PreparedPicture> runs = PreparedPicture::prepare(*surface);
+    std::unique_ptr<PictureRuns> runs = shortcuts->prepare(*surface);
     if (mustLock)
         SDL_UnlockSurface(surface);
-    // The runs are a second copy of the picture, so they count against the
-    // budget too. Refused, the picture is drawn by SDL, to the same pixels.
-    if (runs == nullptr || !pictureBudget().admits(runs->bytes()))
-        return;
-    pictureBudget().hold(runs.get(), runs->bytes());
-    prepared.reset(runs.release());
+    // Refused by the budget, the picture is drawn by SDL, to the same pixels.
+    prepared.keep(std::move(runs));
+}
+
+// Gives up the held surface (with its release lines) for a converted copy.
+bool Surface::adoptConverted(SDL_Surface* converted)
+{
+    if (converted == nullptr)
+        return false;
+    release();
+    surface = converted;
+    account.count(converted);
+    return true;
 }
 
 bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)
@@ -291,8 +271,8 @@ bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)
         format = display->format;
     }
     SDL_PixelFormat target = *format;   // SDL's interface takes a mutable format
-    admitPicture(name, surface->w, surface->h, target.BytesPerPixel);
-    return adoptConverted(*this, SDL_ConvertSurface(surface, &target, flags));
+    account.admit(printable(name), surface->w, surface->h, target.BytesPerPixel);
+    return adoptConverted(SDL_ConvertSurface(surface, &target, flags));
 }
 
 bool Surface::convertTo(const SDL_PixelFormat& format, uint32_t flags)
@@ -300,16 +280,16 @@ bool Surface::convertTo(const SDL_PixelFormat& format, uint32_t flags)
     if (surface == nullptr)
         return false;
     SDL_PixelFormat target = format;
-    admitPicture(name, surface->w, surface->h, target.BytesPerPixel);
-    return adoptConverted(*this, SDL_ConvertSurface(surface, &target, flags));
+    account.admit(printable(name), surface->w, surface->h, target.BytesPerPixel);
+    return adoptConverted(SDL_ConvertSurface(surface, &target, flags));
 }
 
 bool Surface::toDisplayFormatAlpha()
 {
     if (surface == nullptr)
         return false;
-    admitPicture(name, surface->w, surface->h, 4);   // always 32-bit ARGB
-    return adoptConverted(*this, SDL_DisplayFormatAlpha(surface));
+    account.admit(printable(name), surface->w, surface->h, 4);   // always 32-bit ARGB
+    return adoptConverted(SDL_DisplayFormatAlpha(surface));
 }
 
 bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect)
@@ -320,7 +300,9 @@ bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect&
         return false;   // SDL would dereference the missing destination
     destination.pixelsWillChange();
     // SDL clips the rectangles it is given; the caller's stay as they are.
-    if (activeBlit == upperBlit && blitDirect(prepared.get(), *surface, source, *destination.surface, destinationRect))
+    const BlitShortcuts* shortcuts = blitShortcuts();
+    if (activeBlit == upperBlit && shortcuts != nullptr &&
+        shortcuts->blit(prepared.get(), *surface, source, *destination.surface, destinationRect))
         return true;
     SDL_Rect sourceCopy = source;
     SDL_Rect destinationCopy = destinationRect;
@@ -332,36 +314,14 @@ bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect&
     return false;
 }
 
-namespace {
-
-// The whole of a picture, and where draw puts it.
-struct DrawnRects {
-    SDL_Rect whole;
-    SDL_Rect placed;
-};
-
-DrawnRects drawnRects(const SDL_Surface& picture, int x, int y)
-{
-    const Uint16 width = static_cast<Uint16>(picture.w);
-    const Uint16 height = static_cast<Uint16>(picture.h);
-    return {{0, 0, width, height}, {static_cast<Sint16>(x), static_cast<Sint16>(y), width, height}};
-}
-
-}  // namespace
-
 bool Surface::draw(Surface& destination, int x, int y)
 {
     if (surface == nullptr)
         return false;
-    const DrawnRects rects = drawnRects(*surface, x, y);
-    blit(rects.whole, destination, rects.placed);
+    const Uint16 width = static_cast<Uint16>(surface->w);
+    const Uint16 height = static_cast<Uint16>(surface->h);
+    const SDL_Rect whole = {0, 0, width, height};
+    const SDL_Rect placed = {static_cast<Sint16>(x), static_cast<Sint16>(y), width, height};
+    blit(whole, destination, placed);
     return true;
-}
-
-bool Surface::drawsAsPlainCopy(const Surface& destination, int x, int y, BlitArea& area) const
-{
-    if (surface == nullptr || destination.surface == nullptr || activeBlit != upperBlit || prepared)
-        return false;
-    const DrawnRects rects = drawnRects(*surface, x, y);
-    return blitsAsPlainCopy(*surface, rects.whole, *destination.surface, rects.placed, area);
 }

@@ -1,19 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <memory>
-#include "String.h"
+
+#include "media/KeptRuns.h"
+#include "media/PictureAccount.h"
+#include "media/String.h"
 
 struct SDL_Surface;
 struct SDL_PixelFormat;
 struct SDL_Rect;
-struct BlitArea;
-class PreparedPicture;
-
-// Frees prepared runs where their type is known, so that classes built on
-// Surface need not know it.
-struct PreparedPictureDelete {
-    void operator()(PreparedPicture* prepared) const;
-};
 
 // A named holder of at most one SDL surface. Operations that need a surface
 // and find none return false (or null) and do nothing. Every surface made
@@ -31,8 +25,9 @@ public:
     SDL_Surface* surface = nullptr;
     // The picture as runs, made when a colour key or alpha is set with the
     // run-length flag and dropped whenever its pixels may change; blits
-    // from it then skip SDL where they give the same pixels.
-    std::unique_ptr<PreparedPicture, PreparedPictureDelete> prepared;
+    // from it then skip SDL where they give the same pixels. Made only while
+    // blit shortcuts are in use (media/BlitShortcuts.h).
+    KeptRuns prepared;
 
     Surface() = default;
     explicit Surface(SDL_Surface* existing);   // borrowed, name unset
@@ -49,7 +44,7 @@ public:
     void unlock();
     // Its pixels are about to be written otherwise than by a blit onto it
     // (which drops them itself): the runs made from them go.
-    void pixelsWillChange() { prepared.reset(); }
+    void pixelsWillChange() { prepared.drop(); }
     uint8_t* row(int y) const;
     void load(const char* path);                 // throws Error
     bool setColorKey(uint32_t key, bool rle);
@@ -59,10 +54,6 @@ public:
     bool toDisplayFormatAlpha();
     bool blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect);
     bool draw(Surface& destination, int x, int y);
-    // Whether draw(destination, x, y) would copy this picture's rows as they
-    // are (an opaque 5-6-5 picture onto a plain 5-6-5 surface, the blit not
-    // handed to SDL); if so `area` is what it would copy where.
-    bool drawsAsPlainCopy(const Surface& destination, int x, int y, BlitArea& area) const;
 
     // Prepares the runs now, as the run-length flag does, for a picture that
     // stays as it is but is drawn without that flag. False when its kind
@@ -70,7 +61,10 @@ public:
     bool prepareForDrawing();
 
 private:
+    PictureAccount account;   // what the owned surface holds of the budget
+
     void prepareRuns(bool wanted);   // false: drop them
+    bool adoptConverted(SDL_Surface* converted);
 };
 
 // Test seam: the blit Surface::blit hands its work to, shaped like
@@ -79,3 +73,6 @@ private:
 using BlitFunction = int (*)(SDL_Surface* source, SDL_Rect* sourceRect,
                              SDL_Surface* destination, SDL_Rect* destinationRect);
 void setBlitFunction(BlitFunction blit);
+// Whether blits go to the shortcuts and then to SDL_UpperBlit, as they do
+// while no test has set a function of its own.
+bool blitFunctionIsSdls();

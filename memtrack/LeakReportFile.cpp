@@ -1,4 +1,5 @@
 #include "memtrack/LeakReportFile.h"
+#include "memtrack/RegularFile.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,7 @@ bool isAbsolute(const char* path) {
 }
 
 FILE* createIn(int folder, const char* name) {
-    const int descriptor = openat(folder, name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int descriptor = openRegularFile(folder, name, O_RDWR, true);
     if (descriptor < 0) return nullptr;
     FILE* file = fdopen(descriptor, "w+b");
     if (!file) close(descriptor);

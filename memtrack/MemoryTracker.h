@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "memtrack/AllocationUnit.h"
+#include "memtrack/TrackerLog.h"
 
 // A debugging aid that keeps a guarded record of tracked heap blocks, logs
 // releases and guard damage to "memory.log" and writes "memleaks.log" at
@@ -15,7 +16,7 @@ constexpr bool randomFill = true;         // released blocks get a random patter
 constexpr bool validateOnRelease = true;  // every release validates all units
 constexpr bool logEveryRelease = true;    // every release logs its owner line
 constexpr bool fillOnRelease = true;      // released caller areas are filled
-extern bool clearLogAtStart;              // "memory.log" not yet removed
+// clearLogAtStart, the one setting that changes, belongs to the log (TrackerLog.h).
 
 constexpr int bucketCount = 4096;
 
@@ -82,8 +83,9 @@ uint32_t countUnusedBytes(const AllocationUnit* unit);
 // folder LeakReportFile.h chooses.
 void writeLeakReport();
 
-// Remembers the start folder for the leak report, removes the old
-// "memory.log" and arranges for trackerExit at process exit.
+// Remembers the start folder for the leak report and arranges for
+// trackerExit at process exit. The old "memory.log" stays until the program
+// knows it will run the show (clearLogIfDue).
 void trackerStart();
 // Marks the process as exiting and writes the leak report.
 void trackerExit();

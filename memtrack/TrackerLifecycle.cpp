@@ -1,13 +1,11 @@
 #include <cstdlib>
 #include "memtrack/LeakReportFile.h"
 #include "memtrack/MemoryTracker.h"
-#include "memtrack/TrackerLog.h"
 
 namespace memtrack {
 
 void trackerStart() {
     rememberStartFolder();
-    clearLogIfDue();
     std::atexit(trackerExit);
 }
 

@@ -1,7 +1,9 @@
 #include "memtrack/TrackerLog.h"
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdarg>
 #include <cstdio>
-#include "memtrack/MemoryTracker.h"
+#include "memtrack/RegularFile.h"
 
 namespace memtrack {
 
@@ -9,7 +11,7 @@ bool clearLogAtStart = true;
 
 void clearLogIfDue() {
     if (!clearLogAtStart) return;
-    std::remove(trackerLogName);
+    removeRegularFile(trackerLogName);
     clearLogAtStart = false;
 }
 
@@ -21,8 +23,13 @@ void trackerLog(const char* format, ...) {
     va_end(arguments);
 
     clearLogIfDue();
-    FILE* file = std::fopen(trackerLogName, "ab");
-    if (!file) return;
+    const int descriptor = openRegularFile(AT_FDCWD, trackerLogName, O_WRONLY | O_APPEND, false);
+    if (descriptor < 0) return;
+    FILE* file = fdopen(descriptor, "ab");
+    if (!file) {
+        close(descriptor);
+        return;
+    }
     std::fprintf(file, "%s\r\n", line);
     std::fclose(file);
 }

@@ -1,10 +1,10 @@
 #include "memtrack/MemoryTracker.h"
 
-// Starts the tracker during static initialisation. Initialisation follows
-// link order, so the executable links this object last: every other static
-// object then exists before trackerStart registers trackerExit with atexit,
-// and the leak report is written after main returns but before any of them
-// is destroyed.
+// Starts the tracker during static initialisation, for programs that have no
+// start-up step of their own (tests and tools). Its place among the other
+// static objects follows link order, which the language leaves open; the
+// demo starts the tracker from main instead (program/StartUp.h), after all
+// of them.
 namespace {
 
 struct TrackerStartup {

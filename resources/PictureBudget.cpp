@@ -41,8 +41,8 @@ void PictureBudget::forget(const void* owner) {
 }
 
 PictureBudget& pictureBudget() {
-    static PictureBudget budget;
-    return budget;
+    static PictureBudget* const budget = new PictureBudget;
+    return *budget;
 }
 
 size_t pictureBytes(long width, long height, int bytesPerPixel) {

@@ -43,7 +43,9 @@ private:
     std::unordered_map<const void*, size_t> pictures_;
 };
 
-// The budget all pictures of the process share.
+// The budget all pictures of the process share. Built on first use and never
+// destroyed, so it outlives every picture: Surfaces with static storage give
+// theirs back during static destruction, whatever order that runs in.
 PictureBudget& pictureBudget();
 
 // Bytes of a width x height picture of bytesPerPixel, rows padded to four

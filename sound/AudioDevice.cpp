@@ -1,11 +1,12 @@
 #include "sound/AudioDevice.h"
-#include "sound/MusicModule.h"
 #include "sound/SampleAllowance.h"
 
 #include "media/Log.h"
 
 #include <SDL.h>
 #include <mikmod.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -25,6 +26,27 @@ SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
     return request;
 }
 
+// An exit() that comes while the device is open (the X server gone, a
+// failed start-up) tears down the static objects and then the SDL libraries
+// themselves while the audio thread may still be inside the callback. The
+// handler is registered when the device first opens, after every static
+// object is built, so exit() runs it before any of that teardown.
+void closeDeviceAtExit()
+{
+    if (!audioOpen)
+        return;
+    SDL_PauseAudio(1);
+    SDL_CloseAudio();   // returns once the audio thread has ended
+    audioOpen = false;
+    audioRunning = false;
+}
+
+void closeDeviceAtExitFromNowOn()
+{
+    static const bool registered = std::atexit(closeDeviceAtExit) == 0;
+    (void)registered;
+}
+
 // The device opens paused. When it cannot be opened nothing is granted, and
 // the mixer is set up for the request instead, so its format stays that of
 // a working device.
@@ -37,6 +59,8 @@ SDL_AudioSpec openDevice(SDL_AudioSpec requested)
         logLine("Audio Init Error [%s]", SDL_GetError());
         audioOpen = false;
         granted = requested;
+    } else {
+        closeDeviceAtExitFromNowOn();
     }
     return granted;
 }

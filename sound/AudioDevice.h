@@ -1,9 +1,17 @@
 #pragma once
 #include <cstdint>
 
-// The audio device as the music player sees it. openAudio/closeAudio and
-// pauseAudio/resumeAudio are declared in "sound/MusicModule.h"; this header
-// adds the callback and read-only views of the device state.
+// The audio device as the music player sees it: opening and closing it with
+// the module library, the callback and read-only views of the device state.
+
+// Opening never fails fatally: a device that cannot be opened is logged and
+// the show runs silent.
+bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
+// The same set-up without opening any device: the show runs silent, in time.
+bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
+void closeAudio();
+void pauseAudio();
+void resumeAudio();
 
 // The mixer's mode flags (the library's DMODE_* bits in md_mode) for what the
 // device granted: stereo for more than one channel, 16-bit when the low byte

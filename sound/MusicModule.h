@@ -1,15 +1,8 @@
 #pragma once
 
-struct MODULE;
+#include "sound/AudioDevice.h"
 
-// The audio device and the module library. Opening never fails fatally: a
-// device that cannot be opened is logged and the show runs silent.
-bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
-// The same set-up without opening any device: the show runs silent, in time.
-bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
-void closeAudio();
-void pauseAudio();
-void resumeAudio();
+struct MODULE;
 
 // The one music module. Position queries are serialised against the audio
 // callback with SDL's audio lock.

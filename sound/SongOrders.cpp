@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "resources/ArchivePath.h"
+
 namespace {
 
 // The XM header: a 17-byte signature, then at fixed offsets the song length
@@ -30,14 +32,23 @@ std::string missingPattern(int order, int pattern, int patterns) {
     return text;
 }
 
-} // namespace
-
-std::string xmOrderFault(SDL_RWops* stream) {
-    Uint8 header[HEADER_BYTES];
+// Reads the header from the stream's start and leaves the stream there; the
+// bytes read, or 0 when they do not start an XM header.
+int readXmHeader(SDL_RWops* stream, Uint8 (&header)[HEADER_BYTES]) {
     SDL_RWseek(stream, 0, RW_SEEK_SET);
     const int got = SDL_RWread(stream, header, 1, HEADER_BYTES);
     SDL_RWseek(stream, 0, RW_SEEK_SET);
     if (got < ORDER_TABLE_OFFSET || memcmp(header, XM_SIGNATURE, SIGNATURE_BYTES) != 0)
+        return 0;
+    return got;
+}
+
+} // namespace
+
+std::string xmOrderFault(SDL_RWops* stream) {
+    Uint8 header[HEADER_BYTES];
+    const int got = readXmHeader(stream, header);
+    if (got == 0)
         return {};
 
     const int songLength = littleEndian16(header + SONG_LENGTH_OFFSET);
@@ -49,6 +60,16 @@ std::string xmOrderFault(SDL_RWops* stream) {
         if (pattern >= patterns) return missingPattern(order, pattern, patterns);
     }
     return {};
+}
+
+int songLengthOf(const char* path) {
+    SDL_RWops* stream = openStream(path);
+    if (!stream)
+        return -1;
+    Uint8 header[HEADER_BYTES];
+    const int got = readXmHeader(stream, header);
+    SDL_RWclose(stream);
+    return got == 0 ? -1 : SDL_min(littleEndian16(header + SONG_LENGTH_OFFSET), ORDER_TABLE_ENTRIES);
 }
 
 std::string songFault(const MODULE& module) {

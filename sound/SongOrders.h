@@ -15,5 +15,11 @@ struct MODULE;
 // XM header, which is the library's to judge. Leaves the stream at its start.
 std::string xmOrderFault(SDL_RWops* stream);
 
+// The number of orders of the XM song at `path` (a plain or "zip:" path), read
+// from its header alone (at most the 256 its order table holds): a cheap look
+// before the module is loaded. -1 when the file cannot be opened or holds no
+// XM header (the loader then judges).
+int songLengthOf(const char* path);
+
 // Why a loaded module of any format cannot be played through, or empty.
 std::string songFault(const MODULE& module);

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <dirent.h>
+#include <sched.h>
 #include <mikmod.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,16 +22,20 @@
 #include <string>
 #include <vector>
 
-#include "app/Demo.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/ZoomScene.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/ZoomScene.h"
 #include "capture/OfflineShow.h"
 #include "capture/PictureScaler.h"
 #include "media/Application.h"
+#include "media/Error.h"
 #include "media/Screen.h"
 #include "resources/ArchivePath.h"
+#include "sound/AudioDevice.h"
+#include "sound/MusicModule.h"
 #include "tests/capture/CaptureChild.h"
+#include "tests/capture/FolderEntries.h"
 
 namespace {
 
@@ -85,22 +90,6 @@ std::string run(const std::string& command)
 bool haveTool(const char* name)
 {
     return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Names in a folder besides "." and "..".
-std::vector<std::string> folderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
 }
 
 std::string freshFolder(const std::string& name)
@@ -267,6 +256,39 @@ TEST_F(CaptureRun, TwoMp4CapturesDecodeToTheSameFramesInTheAgreedFormat)
     EXPECT_LT(longest, 120);
 }
 
+// Caught: the encoder chose its thread count from the CPUs it could use, so
+// x264 made other bytes under `taskset -c 0` than on two CPUs; and Matroska
+// wrote random identifiers into every file.
+TEST_F(CaptureRun, TheSameRequestGivesTheSameBytesOnOneCpuAsOnAll)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2)
+        GTEST_SKIP() << "needs two CPUs to compare with one";
+    int firstCpu = 0;
+    while (!CPU_ISSET(firstCpu, &all))
+        ++firstCpu;
+    for (const char* format : {"mp4", "mkv"}) {
+        SCOPED_TRACE(format);
+        const std::string oneCpu = std::string("one-cpu.") + format;
+        const std::string allCpus = std::string("all-cpus.") + format;
+        CaptureRequest request = quietRequest(oneCpu, 1);
+        request.scale = 1;
+        ASSERT_EQ(inChild([&] {
+                      cpu_set_t one;
+                      CPU_ZERO(&one);
+                      CPU_SET(firstCpu, &one);
+                      return sched_setaffinity(0, sizeof one, &one) == 0 ? runCapture(request) : 99;
+                  }),
+                  captureSucceeded);
+        request.path = allCpus;
+        ASSERT_EQ(captureInChild(request), captureSucceeded);
+        const std::string one = readText(oneCpu);
+        EXPECT_GT(one.size(), 10000u);
+        EXPECT_TRUE(one == readText(allCpus)) << "the files differ";
+    }
+}
+
 // The frame the seam draws first: the capture's start-up (offscreen video,
 // the fixed seed, the jitter after the loading) and its clock (a steady
 // 1000/60 ms frame, animation time 0) at song position 0, row 0, widened
@@ -319,6 +341,91 @@ TEST_F(CaptureRun, TheFirstLosslessFrameIsTheSeamsFramePixelForPixelAfterTheScal
     EXPECT_EQ(wrong, 0);
     const auto* words = reinterpret_cast<const uint32_t*>(seam.data());
     EXPECT_GT(std::set<uint32_t>(words, words + seam.size() / 4).size(), 100u);   // a picture, not a blank
+}
+
+// ---- the show's start and song ------------------------------------------
+
+// Caught: the song-length pass of a whole-show capture never looked at
+// Ctrl-C, so a song looping on its first order held it 24 s.
+TEST_F(CaptureRun, TheSongLengthPassAsksEverySecondOfSongWhetherToStop)
+{
+    const int status = inChild([] {
+        OfflineShow show(false);
+        int64_t asked = 0;
+        const int64_t frames = show.framesToSongEnd(0, [&] { return ++asked < 0; });
+        if (frames < 60 * 60 || asked * OfflineClock::framesPerSecond < frames)
+            return 1;   // not the show, or asked less than once a second of song
+        int answers = 0;
+        if (show.framesToSongEnd(0, [&] { return ++answers == 3; }) != -1 || answers != 3)
+            return 2;   // did not stop at the first yes
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Caught: a song that failed to load left the display, the feedback buffers,
+// the module library and the start-up choice as the failed constructor had
+// taken them, for static teardown to meet after SDL had gone.
+TEST_F(CaptureRun, ASongThatFailsToLoadGivesBackWhatTheShowTook)
+{
+    const std::string folder = freshFolder("loose-song");
+    ASSERT_EQ(symlink(YULEMARK_DATA_PAK, (folder + "/data.pak").c_str()), 0);
+    ASSERT_EQ(mkdir((folder + "/data").c_str(), 0755), 0);
+    std::string noise(4096, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(folder + "/data/noel2.xm", std::ios::binary) << noise;   // a loose file wins over the archive
+
+    const int status = inChild([&] {
+        if (chdir(folder.c_str()) != 0)
+            return 99;
+        try {
+            OfflineShow show(true);
+            return 1;   // loaded after all
+        } catch (const Error&) {
+        }
+        if (SCREEN.surface || feedback[0].surface || feedback[1].surface)
+            return 2;
+        if (isAudioOpen() || isMixerReady() || MUSIC.module)
+            return 3;
+        return chosenVideoDriver() == nullptr ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+
+    const int captured = inChild([&] {
+        if (chdir(folder.c_str()) != 0 || !freopen("song.log", "w", stderr))
+            return 99;
+        return runCapture(quietRequest("show.wav", 1));
+    });
+    EXPECT_EQ(captured, captureFailed);
+    const std::string log = readText(folder + "/song.log");
+    EXPECT_EQ(lastLine(log).rfind("Cannot capture to 'show.wav': Cannot Load Module: ", 0), 0u) << log;
+    EXPECT_FALSE(std::ifstream(folder + "/show.wav").good());
+}
+
+// Caught: --start past the song was refused only after every picture had
+// loaded (and was released again, a diagnostic line each).
+TEST_F(CaptureRun, AStartPastTheSongIsRefusedBeforeAnyPictureLoads)
+{
+    CaptureRequest request = quietRequest("late.mp4", 1);
+    request.startOrder = 200;
+    EXPECT_EQ(captureInChild(request, "late.log"), captureBadRequest);
+    const std::string captureLog = readText("late.log");
+    EXPECT_EQ(lastLine(captureLog).rfind("Cannot capture to 'late.mp4': --start must be an order of the song, below ", 0),
+              0u)
+        << captureLog;
+    EXPECT_EQ(captureLog.find("Killing Surface"), std::string::npos) << "pictures were loaded";
+
+    ProgramStart show;
+    show.arguments = {"--start", "200", "--mute"};
+    show.errorLog = "show.log";
+    show.environment = {"SDL_VIDEODRIVER=dummy"};
+    ProgramChild program(show);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.finish(), 2);
+    const std::string showLog = program.errors();
+    EXPECT_NE(showLog.find("yulemark: --start takes an order from 0 to "), std::string::npos) << showLog;
+    EXPECT_EQ(showLog.find("Killing Surface"), std::string::npos) << "pictures were loaded";
 }
 
 // ---- refusals -----------------------------------------------------------

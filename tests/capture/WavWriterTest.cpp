@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -27,6 +30,17 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at)
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// A descriptor closed when the test ends.
+struct Descriptor {
+    explicit Descriptor(int value) : value(value) {}
+    ~Descriptor()
+    {
+        if (value >= 0)
+            close(value);
+    }
+    const int value;
+};
+
 uint16_t le16(const std::vector<uint8_t>& b, size_t at)
 {
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
@@ -37,11 +51,13 @@ TEST(WavWriter, WritesAPcmHeaderAndTheSamplesLittleEndian)
     std::vector<int16_t> frame(samplesPerFrame * captureChannels);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<int16_t>(i * 97 - 30000);
+    const Descriptor file(open("samples.wav", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     WavWriter writer;
-    ASSERT_TRUE(writer.open("samples.wav")) << writer.failure();
+    ASSERT_TRUE(writer.open(file.value)) << writer.failure();
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(writer.writeFrame(nullptr, frame.data()));
     ASSERT_TRUE(writer.finish()) << writer.failure();
+    EXPECT_EQ(fcntl(file.value, F_GETFD), FD_CLOEXEC) << "the caller's descriptor stays open";
 
     const std::vector<uint8_t> b = readAll("samples.wav");
     const uint32_t dataBytes = 3 * samplesPerFrame * 4;
@@ -65,8 +81,9 @@ TEST(WavWriter, WritesAPcmHeaderAndTheSamplesLittleEndian)
 // /dev/full takes the file open and refuses every byte: a disk that is full.
 TEST(WavWriter, AFullDiskIsReportedNotTakenForSuccess)
 {
+    const Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
     WavWriter writer;
-    ASSERT_TRUE(writer.open("/dev/full")) << writer.failure();
+    ASSERT_TRUE(writer.open(full.value)) << writer.failure();
     std::vector<int16_t> frame(samplesPerFrame * captureChannels, 1);
     bool written = true;
     for (int i = 0; i < 100 && written; ++i)
@@ -75,11 +92,11 @@ TEST(WavWriter, AFullDiskIsReportedNotTakenForSuccess)
     EXPECT_NE(writer.failure().find("No space left on device"), std::string::npos) << writer.failure();
 }
 
-TEST(WavWriter, AMissingFolderIsReported)
+TEST(WavWriter, ADescriptorThatIsNotOpenIsReported)
 {
     WavWriter writer;
-    EXPECT_FALSE(writer.open("no/such/folder/x.wav"));
-    EXPECT_NE(writer.failure().find("No such file or directory"), std::string::npos) << writer.failure();
+    EXPECT_FALSE(writer.open(-1));
+    EXPECT_NE(writer.failure().find("Bad file descriptor"), std::string::npos) << writer.failure();
 }
 
 }  // namespace

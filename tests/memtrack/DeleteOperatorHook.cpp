@@ -55,8 +55,12 @@ protected:
 
 }  // namespace
 
-TEST_F(DeleteOperatorHook, theTrackerStartedDuringStaticInitialisation) {
-    EXPECT_FALSE(clearLogAtStart);
+// Caught: the start-up step removed memory.log before the command line was
+// read, so that even --help deleted a file of that name; the program removes
+// it once it knows it will run the show. Runs first, before any tracked
+// release logs a line.
+TEST_F(DeleteOperatorHook, theStartUpLeavesMemoryLogForTheProgramToRemove) {
+    EXPECT_TRUE(clearLogAtStart);
 }
 
 TEST_F(DeleteOperatorHook, untrackedBlocksReturnToTheNextDefinition) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "PlantedFiles.h"
 #include "TrackerFiles.h"
 #include "memtrack/LeakReportFile.h"
 #include "memtrack/MemoryTracker.h"
@@ -165,4 +166,28 @@ TEST_F(LeakReportFileTest, reportReplacesTheOldOneInTheStateFolder) {
     const std::string report = readFile((state + "/yulemark/memleaks.log").c_str());
     EXPECT_EQ(report.find('x'), std::string::npos) << "the old report is truncated";
     EXPECT_NE(report.find("No memory leaks\r\n"), std::string::npos);
+}
+
+// Caught: the report was opened with O_CREAT|O_TRUNC and followed a link
+// planted under its name in a shared start folder, so a run as root
+// overwrote the file it pointed at.
+TEST_F(LeakReportFileTest, aPlantedNameInTheStartFolderIsLeftAloneAndTheReportGoesToTheStateFolder) {
+    const std::string state = scratch + "/state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    writeFile(victimFile, victimText);   // beside the start folder, where "../" leads
+    for (const PlantedFile& planted : plantedFiles()) {
+        SCOPED_TRACE(planted.what);
+        ASSERT_EQ(std::system("rm -rf start/memleaks.log state nowhere.txt"), 0);
+        ASSERT_EQ(chdir("start"), 0);
+        planted.plant(leakReport);
+        ASSERT_EQ(chdir(scratch.c_str()), 0);
+        const std::string before = entryState("start/memleaks.log");
+        startIn("start", scratch.c_str());
+        writeLeakReport();
+        EXPECT_EQ(entryState("start/memleaks.log"), before);
+        EXPECT_EQ(readFile(victimFile), victimText);
+        EXPECT_FALSE(fileExists("nowhere.txt"));
+        const std::string report = state + "/yulemark/memleaks.log";
+        EXPECT_NE(readFile(report.c_str()).find("No memory leaks\r\n"), std::string::npos);
+    }
 }

@@ -9,6 +9,7 @@
 #include "TrackerFiles.h"
 #include "memtrack/AddressText.h"
 #include "memtrack/MemoryTracker.h"
+#include "memtrack/TrackerLog.h"
 
 using namespace memtrack;
 
@@ -139,13 +140,17 @@ TEST_F(LeakReportTest, afterTheExitStepEveryReleaseRewritesTheReport) {
     EXPECT_EQ(readLines(leakReport)[5], "No memory leaks");
 }
 
-TEST_F(LeakReportTest, startClearsTheLogAndExitWritesTheReport) {
+// Caught: the start step removed memory.log before the program knew whether
+// it would run the show at all; the program clears it once it does.
+TEST_F(LeakReportTest, startLeavesTheLogTheClearRemovesItAndExitWritesTheReport) {
     writeFile(memoryLog, "stale\r\n");
     EXPECT_EXIT(
         {
             clearLogAtStart = true;
             trackerStart();
-            std::exit(fileExists(memoryLog) || clearLogAtStart ? 2 : 0);   // the report is written on the way out
+            if (!fileExists(memoryLog) || !clearLogAtStart) std::exit(2);
+            clearLogIfDue();
+            std::exit(fileExists(memoryLog) || clearLogAtStart ? 3 : 0);   // the report is written on the way out
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(fileExists(memoryLog));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include "PlantedFiles.h"
 #include "TrackerFiles.h"
 #include "memtrack/MemoryTracker.h"
 #include "memtrack/TrackerLog.h"
@@ -44,4 +45,30 @@ TEST_F(TrackerLogTest, dropsTheLineWhenTheLogCannotBeOpened) {
     EXPECT_EQ(stat(memoryLog, &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     rmdir(memoryLog);
+}
+
+// Caught: memory.log was opened with fopen("ab"), which follows a link
+// planted under its name, and removed with remove(), which also took an
+// empty folder of that name.
+TEST_F(TrackerLogTest, neverWritesOrRemovesAnythingButARegularFileOfItsOwn) {
+    ASSERT_EQ(std::system("rm -rf shared nowhere.txt && mkdir shared"), 0);
+    writeFile(victimFile, victimText);
+    ASSERT_EQ(chdir("shared"), 0);
+    for (const PlantedFile& planted : plantedFiles()) {
+        SCOPED_TRACE(planted.what);
+        planted.plant(memoryLog);
+        const std::string before = entryState(memoryLog);
+        clearLogAtStart = true;
+        trackerLog("a line of its own");
+        if (planted.regularFile) {
+            // Only the planted name went at start; the line is in a new file.
+            EXPECT_EQ(readFile(memoryLog), "a line of its own\r\n");
+        } else {
+            EXPECT_EQ(entryState(memoryLog), before);
+        }
+        EXPECT_EQ(readFile(("../" + std::string(victimFile)).c_str()), victimText);
+        EXPECT_FALSE(fileExists("../nowhere.txt"));
+        ASSERT_EQ(std::system("rm -rf memory.log"), 0);
+    }
+    ASSERT_EQ(chdir(".."), 0);
 }

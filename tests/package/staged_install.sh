@@ -2,16 +2,20 @@
 # Installs the build into a DESTDIR staging folder and checks what a user
 # would get: the exact file list, the icons, the menu entry, the manual page,
 # and the staged demo run from unrelated folders: a headless show and a
-# short capture.
+# short capture; then the record that `make uninstall` reads, and the
+# removal.
 #   staged_install.sh BUILD_DIR PREFIX VERSION
 set -u
 build=$1
 prefix=$2
 version=$3
+installed_files=$(cd "$(dirname "$0")/../.." && pwd)/cmake/installed_files.sh
 scratch=$(pwd)
 stage=$scratch/stage
+stage2=$scratch/stage2
 root=$stage$prefix
-rm -rf "$stage" "$scratch/elsewhere" "$scratch/state" "$scratch/run"
+list=$scratch/installed_files.txt
+rm -rf "$stage" "$stage2" "$list" "$scratch/elsewhere" "$scratch/state" "$scratch/run"
 mkdir -p "$scratch/elsewhere"
 
 fail() {
@@ -20,6 +24,9 @@ fail() {
 }
 
 DESTDIR=$stage cmake --install "$build" >install.txt 2>&1 || fail "cmake --install: $(tail -3 install.txt)"
+# Recorded as make install records it, while the manifest is this install's.
+sh "$installed_files" record "$build/install_manifest.txt" "$stage" "$list" >record.txt 2>&1 ||
+    fail "recording the install: $(cat record.txt)"
 
 # 1. Exactly these files, nothing more.
 cat >expected.txt <<LIST
@@ -126,3 +133,29 @@ cd "$scratch" || fail "no scratch folder"
 (cd "$stage" && find . ! -type d | LC_ALL=C sort | sed "s|^\./${prefix#/}/||") >after-capture.txt
 diff -u expected.txt after-capture.txt || fail "the capture wrote into the installed folders"
 echo "ok: staged demo captured 2 s to x.wav from another folder"
+
+# 8. Uninstalling. The record names each file where it was written, under
+#    DESTDIR; a second staged install adds to it; removing takes exactly the
+#    recorded files and the demo's own folders, leaves a stranger's files in
+#    the shared folders, and a second removal finds nothing to do.
+# Caught: the manifest leaves DESTDIR out, so removing by it after a staged
+# install went for the real prefix.
+awk -v p="$stage$prefix/" 'index($0, p) == 1 {print substr($0, length(p) + 1); next} {print "outside: " $0}' \
+    "$list" >recorded.txt
+diff -u expected.txt recorded.txt || fail "the record does not name the staged files"
+DESTDIR=$stage2 cmake --install "$build" >install2.txt 2>&1 || fail "second cmake --install: $(tail -3 install2.txt)"
+sh "$installed_files" record "$build/install_manifest.txt" "$stage2" "$list" >record.txt 2>&1 ||
+    fail "recording the second install: $(cat record.txt)"
+[ "$(wc -l <"$list")" -eq $((2 * $(wc -l <expected.txt))) ] || fail "the second install did not add up: $(cat "$list")"
+touch "$stage$prefix/bin/stranger" "$stage2$prefix/share/icons/hicolor/48x48/apps/stranger.png"
+sh "$installed_files" remove "$list" >remove.txt 2>&1 || fail "removal: $(cat remove.txt)"
+left=$(find "$stage" "$stage2" ! -type d | LC_ALL=C sort | tr '\n' ' ')
+[ "$left" = "$stage$prefix/bin/stranger $stage2$prefix/share/icons/hicolor/48x48/apps/stranger.png " ] ||
+    fail "after removal these files are left: $left"
+[ -z "$(find "$stage" "$stage2" -type d -name yulemark)" ] || fail "the demo's folders are left: $(find "$stage" "$stage2" -type d -name yulemark)"
+[ ! -e "$list" ] || fail "the record outlived the removal"
+sh "$installed_files" remove "$list" >remove-again.txt 2>&1 && fail "a second removal claimed success"
+grep -q "nothing recorded" remove-again.txt || fail "a second removal says: $(cat remove-again.txt)"
+sh "$installed_files" record "$build/install_manifest.txt" stage "$list" >record.txt 2>&1 &&
+    fail "a relative DESTDIR was recorded"
+echo "ok: the install record names the staged files; removal takes exactly them, twice staged"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EndScroller.h"
+#include "show/EndScroller.h"
 #include "tools/pictures/Pictures.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <set>
 #include <vector>
 
-#include "app/Demo.h"
-#include "app/EndScroller.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/Snowfall.h"
-#include "app/ZoomScene.h"
-#include "media/DirectBlit.h"
+#include "show/Demo.h"
+#include "show/EndScroller.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/Snowfall.h"
+#include "show/ZoomScene.h"
+#include "blit/DirectBlit.h"
 #include "media/Screen.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/EndScroller.h"
-#include "app/Frame.h"
-#include "app/OpeningScene.h"
-#include "app/PlasmaScene.h"
-#include "app/Timeline.h"
-#include "app/ZoomScene.h"
-#include "tests/app/DemoFixture.h"
+#include "show/EndScroller.h"
+#include "show/Frame.h"
+#include "show/OpeningScene.h"
+#include "show/PlasmaScene.h"
+#include "show/Timeline.h"
+#include "show/ZoomScene.h"
+#include "tests/show/DemoFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_UNDER_ASAN 1

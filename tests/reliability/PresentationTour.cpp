@@ -8,15 +8,15 @@
 
 #include <set>
 
-#include "app/EndScroller.h"
-#include "app/Frame.h"
-#include "app/Jitter.h"
-#include "app/OpeningScene.h"
-#include "app/PlasmaScene.h"
-#include "app/Timeline.h"
-#include "app/ZoomScene.h"
+#include "show/EndScroller.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/OpeningScene.h"
+#include "show/PlasmaScene.h"
+#include "show/Timeline.h"
+#include "show/ZoomScene.h"
 #include "sound/MusicModule.h"
-#include "tests/app/DemoFixture.h"
+#include "tests/show/DemoFixture.h"
 
 namespace {
 

@@ -87,18 +87,23 @@ HeldNote measureHeld(uint8_t instrument, int pitch)
 
 TEST(InstrumentGrit, HeldNotesCarryNoTonesOfTheirOwn)
 {
+    // The pads hold whole chords under the quiet closing for minutes: their
+    // hiss was the loudest of all (-31 dB) before they were made slower.
     const struct {
         const char* name;
         uint8_t instrument;
-        int pitch;  // MIDI, as the song plays the instrument
+        int pitch;       // MIDI, as the song plays the instrument
+        double limitDb;  // spurious energy allowed against the note's
     } notes[] = {
-        {"music box A6", MusicBox, 93}, {"music box C6", MusicBox, 84}, {"bells A5", Bells, 81},
-        {"bells G6", Bells, 91},        {"lead A4", Lead, 69},          {"lead G5", Lead, 79},
+        {"music box A6", MusicBox, 93, -40.0}, {"music box C6", MusicBox, 84, -40.0}, {"bells A5", Bells, 81, -40.0},
+        {"bells G6", Bells, 91, -40.0},        {"lead A4", Lead, 69, -40.0},          {"lead G5", Lead, 79, -40.0},
+        {"soft pad G3", Pad, 55, -45.0},       {"soft pad C5", Pad, 72, -45.0},       {"soft pad F5", Pad, 77, -45.0},
+        {"dark pad G3", DarkPad, 55, -45.0},   {"dark pad C5", DarkPad, 72, -45.0},
     };
     for (const auto& n : notes) {
         HeldNote held = measureHeld(n.instrument, n.pitch);
         std::printf("%s: spurious %.1f dB under the note\n", n.name, -held.gritDb);
-        EXPECT_LE(held.gritDb, -40.0) << n.name;
+        EXPECT_LE(held.gritDb, n.limitDb) << n.name;
         // A relative note beyond what the player accepts would shift the pitch.
         double expected = 440.0 * std::pow(2.0, (n.pitch - 69) / 12.0);
         EXPECT_NEAR(held.strongestHz, expected, expected * 0.01) << n.name;

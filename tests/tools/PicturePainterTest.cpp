@@ -10,6 +10,7 @@
 #include "tests/tools/PictureMeasures.h"
 #include "tests/tools/TgaTestDecoder.h"
 #include "tools/pictures/PicturePainter.h"
+#include "tools/pictures/SnowBank.h"
 
 namespace {
 
@@ -362,6 +363,58 @@ TEST_F(PicturePainterTest, SnowBankFadesInAtTheForegroundsLeftEdge) {
     }
 }
 
+// The foreground slides in with its column 0 leading: whatever stands in
+// the first columns above the bank is cut straight there as it travels.
+// Caught: the left fir cut down 150 rows at the beat drop.
+TEST_F(PicturePainterTest, ForegroundsLeadingColumnsCrossNoTallShapeAboveTheBank) {
+    const RgbaImage& foreground = picture("fond04.tga").image;
+    for (int x = 0; x <= 3; ++x) {
+        EXPECT_LE(longestRunDown(foreground, x, 0, 300, [](const Rgba& p) { return p.a >= 128; }), 20)
+            << "column " << x;
+    }
+}
+
+// At rest the bank's faded first columns lie over the near hills: they must
+// show what an opaque bank would, the hills carrying the same snow under
+// them, and no step across them. Caught: a translucent strip, 159 to 214 in
+// luminance across it.
+TEST_F(PicturePainterTest, BanksFadedEndShowsTheBanksOwnTonesAtRest) {
+    const RgbaImage& foreground = picture("fond04.tga").image;
+    RgbaImage opaqueBank = foreground;
+    for (Rgba& p : opaqueBank.pixels) {
+        p.a = 255;
+    }
+    std::vector<const RgbaImage*> behind = {&picture("fond01.tga").image, &picture("fond02.tga").image,
+                                            &picture("fond03.tga").image};
+    RgbaImage atRest = stacked({behind[0], behind[1], behind[2], &foreground});
+    auto meanLuminance = [&](const RgbaImage& image, int left, int top) {
+        double sum = 0;
+        for (int dy = 0; dy < 4; ++dy) {
+            for (int dx = 0; dx < 4; ++dx) {
+                sum += luminanceOf(image.at(left + dx, top + dy));
+            }
+        }
+        return sum / 16;
+    };
+    int bankRows = 0;
+    double worst = 0;
+    // From below the rim of the bank over the first 36 columns.
+    int top = 0;
+    for (int x = 0; x < 36; ++x) {
+        top = std::max(top, int(std::ceil(bankTop(x))) + 2);
+    }
+    for (int y = top; y + 4 <= 480; y += 4) {
+        ++bankRows;
+        EXPECT_LE(std::fabs(meanLuminance(atRest, 0, y) - meanLuminance(atRest, 32, y)), 10)
+            << "luminance step across the faded columns at rows " << y << " to " << y + 3;
+        for (int x = 0; x + 4 <= 32; x += 4) {
+            worst = std::max(worst, std::fabs(meanLuminance(atRest, x, y) - meanLuminance(opaqueBank, x, y)));
+        }
+    }
+    EXPECT_GT(bankRows, 25);
+    EXPECT_LE(worst, 10) << "levels of luminance between the faded bank at rest and the bank itself";
+}
+
 // The blur averages a logo's colours with its coverage: outlines, shadows and
 // glow decide what the pulse looks like. Caught: a navy outline and a black
 // drop shadow that averaged OSTREL to olive (146,126,87) and YULEMARK to
@@ -375,14 +428,16 @@ TEST_F(PicturePainterTest, LogosAverageToWarmGoldAndBrightIce) {
         << "yulemark averages to " << title.r << "," << title.g << "," << title.b;
 }
 
-// Half transparent over the night, a deep gold foot turns khaki: the fill
-// runs from white to pale gold. Caught: an orange foot (245,162,50).
-TEST_F(PicturePainterTest, GlyphFillIsWhiteToPaleGold) {
+// Half transparent over the blue pane, a warm fill mixes to grey: the fill
+// runs from white to ice blue. Caught: an orange foot (245,162,50) that
+// turned khaki, then a pale gold one that turned grey (128,128,120).
+TEST_F(PicturePainterTest, GlyphFillIsWhiteToIceBlue) {
     const RgbaImage& font = picture("font.tga").image;
     size_t fill = 0;
     for (const Rgba& p : font.pixels) {
         if (!isMagenta(p) && std::max({p.r, p.g, p.b}) >= 240) {   // fill, not its blend into the outline
-            ASSERT_GE(p.b, 120) << "deep gold fill " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+            ASSERT_GE(p.b, p.r) << "warm fill " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+            ASSERT_GE(p.b, p.g) << "warm fill " << int(p.r) << "," << int(p.g) << "," << int(p.b);
             ++fill;
         }
     }
@@ -446,11 +501,6 @@ TEST_F(PicturePainterTest, DitheredPicturesHoldOnlyExact565Values) {
     }
 }
 
-Rgba over(const Rgba& top, const Rgba& bottom) {
-    auto mixChannel = [&](uint8_t t, uint8_t b) { return uint8_t((t * top.a + b * (255 - top.a) + 127) / 255); };
-    return Rgba{mixChannel(top.r, bottom.r), mixChannel(top.g, bottom.g), mixChannel(top.b, bottom.b), 255};
-}
-
 // The wipe into the scroller reveals `back` alone; the overlay is drawn from
 // the next frame on. Caught: icicles, frost and the ledge popping in at once.
 TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame) {
@@ -472,6 +522,48 @@ TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame) {
     EXPECT_LT(change / counted / 3, 12.0) << "mean change per channel when the overlay arrives";
 }
 
+// The scroller draws every glyph at half transparency over `back`: the fill
+// pixels of a text line, as the display shows them, centred where the text
+// runs at either end of the swing, on every row a line passes.
+std::vector<Rgba> scrollerTextPixels(const RgbaImage& font, const RgbaImage& back) {
+    const std::string line = "Ostrel Yulemark";
+    const int length = int(line.size());
+    std::vector<Rgba> shown;
+    for (int centre : {240, 400}) {
+        for (int top = 40; top + KEPT_ROWS <= 440; top += 34) {
+            for (int i = 0; i < length; ++i) {
+                int cellLeft = (line[size_t(i)] - 32) * CELL;
+                int left = centre - 13 * length + 26 * i;
+                for (int y = 0; y < KEPT_ROWS; ++y) {
+                    for (int column = 0; column < CELL; ++column) {
+                        Rgba glyph = font.at(cellLeft + column, y);
+                        if (isMagenta(glyph) || std::max({glyph.r, glyph.g, glyph.b}) < 160) {
+                            continue;   // the key, the outline and its blend into the fill
+                        }
+                        glyph = shownIn565(glyph);
+                        glyph.a = 128;
+                        shown.push_back(over(glyph, shownIn565(back.at(left + column, top + y))));
+                    }
+                }
+            }
+        }
+    }
+    return shown;
+}
+
+// The text's brightness comes half from the background under it: a soft,
+// lighter pane behind the text column lets the letters read as bright ice.
+// Caught: letters of value 0.50 and saturation 0.05 over the bare navy sky.
+TEST_F(PicturePainterTest, ScrollerTextReadsAsBrightIceOverItsPane) {
+    PixelStats text = statsOf(scrollerTextPixels(picture("font.tga").image, picture("back.tga").image));
+    ASSERT_GT(text.count, 20000u);
+    EXPECT_GE(text.value, 0.65) << "mean colour " << text.mean.r << "," << text.mean.g << "," << text.mean.b;
+    EXPECT_GE(text.saturation, 0.2) << "mean colour " << text.mean.r << "," << text.mean.g << "," << text.mean.b;
+    Rgba mean{uint8_t(text.mean.r), uint8_t(text.mean.g), uint8_t(text.mean.b), 255};
+    EXPECT_GE(hueOf(mean), 190);
+    EXPECT_LE(hueOf(mean), 235);
+}
+
 // The frame counter is white text from the top-left corner. Caught: a white
 // frost corner there that hid it.
 TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark) {
@@ -483,6 +575,17 @@ TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark) {
             ASSERT_LE(std::max({shown.r, shown.g, shown.b}), 64) << "at " << x << "," << y;
         }
     }
+}
+
+// Around the counter the frost and the icicles fade out softly. Caught: a
+// dark 60x12 box cut out of the icicle strip, a hard notch in every
+// scroller frame.
+TEST_F(PicturePainterTest, ScrollerCornerHasNoStraightEdgeAroundTheCounter) {
+    const RgbaImage& back = picture("back.tga").image;
+    const RgbaImage& overlay = picture("back2.tga").image;
+    const RgbaImage withOverlay = stacked({&back, &overlay});
+    EXPECT_LE(longestStraightEdge(back, 80, 24, 40), 8) << "back alone, as the wipe reveals it";
+    EXPECT_LE(longestStraightEdge(withOverlay, 80, 24, 40), 8) << "back under back2";
 }
 
 TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange) {

@@ -4,13 +4,14 @@
 
 #include "tests/tools/DemoMixer.h"
 #include "tests/tools/Spectrum.h"
+#include "tools/music/Arranger.h"
 #include "tools/music/Instruments.h"
+#include "tools/music/NoteText.h"
 #include "tools/music/Score.h"
 #include "tools/music/XmWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,17 +102,6 @@ double hzOf(int pitch)
     return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
 }
 
-// The strongest pitch over one row, as the nearest MIDI note.
-int pitchOfRow(const Stereo& audio, int row)
-{
-    const size_t size = 16384;
-    std::vector<double> power = powerSpectrum(audio.mono(size_t(row) * RowFrames, RowFrames), size);
-    size_t lowest = size_t(100.0 * size / DemoMixer::Rate);
-    auto peak = std::max_element(power.begin() + long(lowest), power.end());
-    double hz = double(peak - power.begin()) * DemoMixer::Rate / double(size);
-    return int(std::lround(69.0 + 12.0 * std::log2(hz / 440.0)));
-}
-
 // 0xy: a held A4 with 047 sounds A, C# and E in turn.
 TEST(TrackerEffects, ArpeggioCyclesThroughTheChord)
 {
@@ -129,23 +119,63 @@ TEST(TrackerEffects, ArpeggioCyclesThroughTheChord)
         EXPECT_GT(powerNear(power, size, hzOf(tone)), root * 0.1) << "pitch " << tone << " missing";
 }
 
-// A note struck two semitones flat and a tone portamento to its pitch on
-// the next row: a quick scoop, one note throughout.
-TEST(TrackerEffects, ScoopSlidesUpIntoTheNote)
+// A tune on the lead in one channel, written by the arranger over its
+// chords in 4/4 bars: the score that its effect writers then work on.
+struct LeadLine {
+    Score score;
+    Arranger parts;
+
+    LeadLine(const char* chords, const char* tune) : score(1), parts(score)
+    {
+        const int bar = 16;
+        std::vector<NoteEvent> notes = parseMelody(tune, 0, bar);
+        score.addOrder(notes.back().row + notes.back().rows);
+        parts.chords(0, chords, bar);
+        parts.melody(0, 0, tune, bar, Lead, 48);
+    }
+};
+
+// A scoop as the arranger writes it: struck a whole tone low on the last
+// tick before its beat, glided onto its note from the beat. The note before
+// sounds until the strike, the scooped note is on pitch 60 ms after it, and
+// the glide strikes nothing again: MikMod restarts the instrument's envelope
+// on it, so an attack there would be heard twice.
+TEST(TrackerEffects, ScoopReachesItsNoteWithin60Milliseconds)
 {
-    Score score(1);
-    score.addOrder(16);
-    score.at(0, 0) = cell(67, Lead, 0, 0, 0x50);
-    score.at(1, 0) = cell(69, 0, 0x03, 0x0C);
-    Stereo audio = render(score, 4);
+    LeadLine line("A:16 |", "E4:4 A4:12 |");
+    line.parts.scoops(0, 0, 16, 8, 6);
+    ASSERT_EQ(line.score.at(3, 0).note + XmNoteOffset, 67) << "not struck a whole tone below A4";
+    Stereo audio = render(line.score, 8);
     ASSERT_FALSE(audio.left.empty());
-    EXPECT_EQ(pitchOfRow(audio, 0), 67);
-    EXPECT_EQ(pitchOfRow(audio, 3), 69);
-    // MikMod restarts the instrument's envelope on the glide: an attack in
-    // it would strike the note a second time.
-    double before = audio.energy(audio.left, 4 * TickFrames, 2 * TickFrames);
-    double onGlide = audio.energy(audio.left, 6 * TickFrames, TickFrames) * 2.0;
-    EXPECT_GT(10.0 * std::log10(onGlide / before), -3.0);
+    std::vector<double> mono = audio.mono(0, audio.left.size());
+    const size_t window = 1323;  // 30 ms
+    const size_t strike = 3 * RowFrames + 5 * TickFrames;
+    EXPECT_NEAR(strongestPitch(mono, strike - window, window, 60.0, 72.0, DemoMixer::Rate), 64.0, 0.2);
+    size_t settled = strike + size_t(0.060 * DemoMixer::Rate);
+    EXPECT_NEAR(strongestPitch(mono, settled, window, 64.0, 70.0, DemoMixer::Rate), 69.0, 0.2);
+    EXPECT_NEAR(strongestPitch(mono, 6 * RowFrames, window, 64.0, 70.0, DemoMixer::Rate), 69.0, 0.2);
+    double struck = audio.energy(audio.left, strike + TickFrames, TickFrames);
+    double onGlide = audio.energy(audio.left, 4 * RowFrames, TickFrames);
+    EXPECT_GT(10.0 * std::log10(onGlide / struck), -3.0);
+}
+
+// The arranger's articulation played: a quarter note before the same pitch
+// is let go after half its length and is silent before the next strike; a
+// long note fades to half its level (-6 dB) after its first beat.
+TEST(TrackerEffects, ArticulatedNotesAreLetGoAndFaded)
+{
+    LeadLine line("A:16 | A:16 |", "A4:4 A4:4 E4:8 | A4:16 |");
+    line.parts.articulate(0, 0, 32, 8);
+    Stereo audio = render(line.score, 32);
+    ASSERT_FALSE(audio.left.empty());
+    double held = audio.energy(audio.left, 0, TickFrames);
+    double beforeNext = audio.energy(audio.left, 4 * RowFrames - TickFrames, TickFrames);
+    EXPECT_LT(10.0 * std::log10(beforeNext / held), -30.0) << "the quarter note was not let go";
+    double firstBeat = audio.energy(audio.left, 16 * RowFrames + RowFrames, RowFrames);
+    double lastRow = audio.energy(audio.left, 31 * RowFrames, RowFrames);
+    double fade = 10.0 * std::log10(lastRow / firstBeat);
+    EXPECT_LT(fade, -4.5);
+    EXPECT_GT(fade, -7.5);
 }
 
 // E9x restrikes the note every x ticks: four rows later the snare still

@@ -16,14 +16,16 @@ const int PatternRows = 64;
 const int WaltzRows = 48;
 const int OrderCount = 44;  // 24 before the closing, then 20 that loop (2.5 minutes)
 const uint8_t SetSpeed = 0x0F;
-// The volumes below are written relative to each other; this brings the
-// opening to about -17.5 LUFS at the demo's player volume (measured through
-// its mixer), with the true peak well under -1 dBFS. Volumes cap at 64.
-const double MixGain = 2.0;
 const int Pads[3] = {PadChannelA, PadChannelB, PadChannelC};
 // The closing's pads glide on from Good King's, and from the end of the
-// loop, without a new note: they keep the volume Good King's set.
-const int CarriedPadVolume = 36;
+// loop, without a new note: they keep the volume Good King set, low enough
+// for the closing's tunes to stand over them.
+const int CarriedPadVolume = 16;
+const int LongRows = 8;  // a note this long fades, and is scooped into
+// The scoops' rows, in ticks.
+const int FourFourTicks = SongSpeed;
+const int WaltzTicks = ClosingSpeed;
+const int WholeTone = 2;  // the closing's second half, a whole tone above its home key
 
 std::string repeat(const std::string& bar, int times)
 {
@@ -33,10 +35,15 @@ std::string repeat(const std::string& bar, int times)
     return out;
 }
 
+std::string joined(const char* first, const char* second)
+{
+    return std::string(first) + " " + second;
+}
+
 // Drum steps, one character per row.
 const std::string KickFour = "X---X---X---X---";
 const std::string KickHalf = "X-------X-------";
-const std::string KickWaltz = "x-----------";
+const std::string KickWaltz = "X-----------";
 const std::string SnareBack = "----X-------X---";
 const std::string SnareGhosted = "----X--g----X-g-";
 const std::string SnareFill = "----X-------XxXX";
@@ -46,11 +53,12 @@ const std::string HatEighths = "x-X-x-X-x-X-x-o-";
 const std::string HatSixteenths = "xxXxxxXxxxXxxxo-";
 const std::string HatWaltz = "----x---x---";
 const std::string ShakerPolka = "x-o-X-o-x-o-X-o-";
-const std::string ShakerSixteenths = "xoXoxoXoxoXoxoXo";
+const std::string ShakerWaltz = "x-o-X-o-X-o-";
+const std::string HatWaltzEighths = "x-x-X-x-X-x-";
 
 class SongWriter {
 public:
-    SongWriter() : score(ChannelCount), parts(score, MixGain) {}
+    SongWriter() : score(ChannelCount), parts(score) {}
 
     ArrangedSong write()
     {
@@ -78,8 +86,9 @@ private:
     // part can look ahead across a section's end (a bass push, a glide).
     void planChords(const int (&orders)[OrderCount])
     {
-        parts.chords(orders[0], "F:16 | Bb:16 | Dm:16 | C7sus4:8 C:8 |", Bar);
-        parts.chords(orders[1], "F:16 | Dm:16 | Gm7:8 C7:8 | F:8 C7:8 |", Bar);
+        // The hook's question rests on the dominant, its answer on the tonic.
+        parts.chords(orders[0], "F:16 | Dm:8 C:8 | F:16 | Bb:4 C:4 F:8 |", Bar);
+        parts.chords(orders[1], "F:16 | Dm:16 | Dm:4 Gm7:4 C7sus4:8 | F:8 Fmaj7:8 |", Bar);
 
         parts.chords(orders[2], "F:16 | Dm:16 | Bb:16 | C7sus4:8 C7:8 |", Bar);
         parts.chords(orders[3], carols::JingleBellsFirstChords, Bar);
@@ -89,28 +98,33 @@ private:
 
         const char* cycle = "Em:16 | C:16 | Am:16 | B7:16 |";
         parts.chords(orders[11], cycle, Bar);
-        parts.chords(orders[12], cycle, Bar);
+        // The bells' pickup (E) leans into the tune's first chord.
+        parts.chords(orders[12], "Em:16 | C:16 | Am:16 | B7:12 Em:4 |", Bar);
         parts.chords(orders[13], carols::GodRestYeFirstChords, Bar);
         parts.chords(orders[15], carols::GodRestYeSecondChords, Bar);
         parts.chords(orders[17], carols::GodRestYeTidingsChords, Bar);
-        parts.chords(orders[18], "Em:16 | G:16 | Am7:16 | B7sus4:8 B7:8 |", Bar);
+        // The break: the hook in G, its answer home on G, rising into A.
+        parts.chords(orders[18], "Em:16 | G:16 | Am7:16 | Em:4 D:4 G:8 |", Bar);
 
-        parts.chords(orders[19], "A:16 | F#m:16 | D:16 | E7sus4:8 E7:8 |", Bar);
+        // The hook by the whole band in A: question on the dominant, answer home.
+        parts.chords(orders[19], "A:16 | F#m:8 E:8 | D:16 | Bm:4 E:4 A:8 |", Bar);
         parts.chords(orders[20], carols::GoodKingChords, Bar);
 
-        const char* hook = "F:12 | Bb:12 | Dm:8 C7:4 | C7:12 |";
-        const char* answer = "F:12 | Bb:12 | Gm7:8 C7:4 | F:12 |";
+        const char* hook = "F:12 | Bb:12 | Dm:12 | C7:12 |";
+        const char* answer = "F:12 | Bb:12 | Dm:8 C7:4 | F:12 |";
         parts.chords(orders[24], hook, WaltzBar);
         parts.chords(orders[25], carols::WeWishYouChords, WaltzBar);
         parts.chords(orders[29], answer, WaltzBar);
         parts.chords(orders[30], carols::OTannenbaumChords, WaltzBar);
-        const char* interlude = "Dm:12 | Bb:12 | Gm7:12 | C7sus4:8 C7:4 |";
-        parts.chords(orders[33], interlude, WaltzBar);
-        parts.chords(orders[34], interlude, WaltzBar);
-        parts.chords(orders[35], carols::WeWishYouChords, WaltzBar);
-        parts.chords(orders[39], carols::OTannenbaumChords, WaltzBar);
-        parts.chords(orders[42], answer, WaltzBar);
-        parts.chords(orders[43], hook, WaltzBar);
+        parts.chords(orders[33], "Dm:12 | Bb:12 | Gm7:12 | C7sus4:8 C7:4 |", WaltzBar);
+        // A whole tone up: the interlude turns to G through its dominant,
+        // and the bells' last chord turns home to F through C7.
+        parts.chords(orders[34], "Dm:12 | Bb:12 | Am7:12 | D7sus4:8 D7:4 |", WaltzBar);
+        parts.chords(orders[35], carols::WeWishYouChords, WaltzBar, WholeTone);
+        parts.chords(orders[39], carols::OTannenbaumChords, WaltzBar, WholeTone);
+        parts.chords(orders[42] - 4, "C7:4", WaltzBar);
+        parts.chords(orders[42], hook, WaltzBar);
+        parts.chords(orders[43], answer, WaltzBar);
     }
 
     void setStereo()
@@ -127,93 +141,130 @@ private:
             score.setPanning(s.channel, s.pan);
     }
 
-    void crash(int row, int volume = 44) { parts.note(row, CrashChannel, 60, Crash, volume); }
+    void crash(int row, int volume = 48) { parts.note(row, CrashChannel, 60, Crash, volume); }
+    void silence(int channel, int from, int to) { parts.drums(channel, from, to, "-", {}); }
+    void padRamp(int from, int to, int fromVolume, int toVolume)
+    {
+        parts.ramp({PadChannelA, PadChannelB, PadChannelC}, from, to, fromVolume, toVolume);
+    }
 
-    void kick(int from, int to, const std::string& steps, int loud = 42)
+    void kick(int from, int to, const std::string& steps, int loud = 56)
     {
         parts.drums(KickChannel, from, to, steps, {{'X', Kick, loud}, {'x', Kick, loud * 3 / 4}});
     }
-    void snare(int from, int to, const std::string& steps, int loud = 46)
+    void snare(int from, int to, const std::string& steps, int loud = 52)
     {
-        parts.drums(SnareChannel, from, to, steps, {{'X', Snare, loud}, {'x', Snare, loud * 2 / 3}, {'g', Snare, 12}});
+        parts.drums(SnareChannel, from, to, steps, {{'X', Snare, loud}, {'x', Snare, loud * 2 / 3}, {'g', Snare, 16}});
     }
-    void hats(int from, int to, const std::string& steps, int loud = 30)
+    void hats(int from, int to, const std::string& steps, int loud = 40)
     {
         parts.drums(HatChannel, from, to, steps,
                     {{'X', ClosedHat, loud}, {'x', ClosedHat, loud * 2 / 3}, {'o', OpenHat, loud * 4 / 5}});
     }
-    void shaker(int from, int to, const std::string& steps, int loud = 30)
+    void shaker(int from, int to, const std::string& steps, int loud = 40)
     {
         parts.drums(ShakerChannel, from, to, steps,
                     {{'X', SleighBells, loud}, {'x', SleighBells, loud * 3 / 4}, {'o', SleighBells, loud / 2}});
     }
 
-    // A snare run over the last bar before `end`, rising into the next section.
     // A snare run over the last bar before `end`, its last beat one
     // retriggered note that rises into the next section.
-    void riseInto(int end, int loud = 46)
+    void riseInto(int end, int loud = 52)
     {
         snare(end - Bar, end - Bar / 4, SnareRoll, loud);
         parts.roll(SnareChannel, end - Bar / 4, end, 60, Snare, loud * 2 / 3, 2);
     }
 
-    // Orders 0-1: a music box turning over a pad: the hook, then the
-    // refrain's first bars; a sleigh-bell shake swells into the beat. No drums.
+    // A lead line played, not just struck: articulated, then scooped into
+    // its long notes (a half note in 4/4, more than two beats in the waltz).
+    void phrase(int from, int to, int ticksPerRow, int scoopRows = LongRows)
+    {
+        parts.articulate(LeadChannel, from, to, LongRows);
+        parts.scoops(LeadChannel, from, to, scoopRows, ticksPerRow);
+    }
+
+    // Orders 0-1: out of silence, a music box turning over a pad: the hook,
+    // then the refrain's first bars; the pad and a sleigh-bell shake swell
+    // into the beat. No drums.
     void intro(int start, int end)
     {
         int second = start + 4 * Bar;
-        parts.pad(Pads, start, end, Pad, 24);
-        parts.melody(BoxChannel, start, std::string(motifs::HookQuestion) + " " + motifs::HookAnswer, Bar, MusicBox,
-                     26);
+        parts.pad(Pads, start, end, Pad, 22, false, 2 * Bar);
+        parts.melody(BoxChannel, start, motifs::HookQuestion, Bar, MusicBox, 40);
+        parts.melody(BoxChannel, start + 2 * Bar, motifs::HookAnswer, Bar, MusicBox, 52);
         parts.echo(BoxChannel, BellEchoChannel, start, second, 6, 0.5);
         const int sixthOctave = 84;  // C6
         for (int bar = start; bar < second; bar += 2 * Bar)
-            parts.note(bar, BellChannel, sixthOctave + parts.chordAt(bar).root, Bells, 18);
-        parts.melody(BoxChannel, second, "A5:4 A5 A5:8 | A5:4 A5 A5:8 | A5:4 C6 F5:6 G5:2 | A5:16 |", Bar,
-                     MusicBox, 28, 12);
+            parts.note(bar, BellChannel, sixthOctave + parts.chordAt(bar).root, Bells, 30);
+        parts.melody(BoxChannel, second, "A5:4 A5 A5:8 | A5:4 A5 A5:8 |", Bar, MusicBox, 42, 12);
+        parts.melody(BoxChannel, second + 2 * Bar, "A5:4 C6 F5:6 G5:2 | A5:16 |", Bar, MusicBox, 54, 12);
         parts.echo(BoxChannel, BellEchoChannel, second, end, 6, 0.45);
-        parts.arpeggio(BellChannel, second, end, "0-1-2-1-", 2, 65, Bells, 14);
-        parts.bass(BassChannel, second, end, "R---------------", Bass, 24);
-        for (int row = end - Bar, step = 0; row < end; row += 2, ++step)
-            parts.note(row, ShakerChannel, 60, SleighBells, 8 + step * 4);
+        parts.arpeggio(BellChannel, second, end, "0-1-2-1-", 2, 65, Bells, 26);
+        parts.bass(BassChannel, second, end, "R---------------", Bass, 40);
+        padRamp(end - 2 * Bar, end, 22, 44);
+        for (int row = end - 2 * Bar, step = 0; row < end; row += 2, ++step)
+            parts.note(row, ShakerChannel, 60, SleighBells, 8 + step * 3);
     }
 
-    void groove(int from, int to, bool sixteenths, int loud = 44)
+    void groove(int from, int to, bool sixteenths, int loud = 52)
     {
         kick(from, to, KickFour, loud);
-        snare(from, to, repeat(SnareGhosted, 3) + SnareFill, loud + 4);
+        snare(from, to, repeat(SnareGhosted, 3) + SnareFill, loud);
         hats(from, to, sixteenths ? HatSixteenths : HatEighths, loud * 3 / 4);
-        shaker(from, to, ShakerPolka, loud * 3 / 4);
+        shaker(from, to, ShakerPolka, loud * 2 / 3);
     }
 
     // Orders 2-6: the beat starts under "Jingle Bells": a bell riff, the
     // first half of the refrain on the bells, the second half on the lead
-    // with a music-box accent every 4 rows.
+    // with a music-box accent every 4 rows; the last bar holds its breath
+    // for the title.
     void jingleBells(int start, int end)
     {
         int theme = start + 4 * Bar;
         int lead = theme + 8 * Bar;
+        int stop = lead - 2 * Bar;
 
-        crash(start);
-        groove(start, end, false, 40);
-        riseInto(end);
-        parts.bass(BassChannel, start, end, "R--R--O-F--F--Or", Bass, 44);
-        parts.pad(Pads, start, end, Pad, 26);
+        crash(start, 46);
+        groove(start, end - Bar, false, 54);
+        parts.bass(BassChannel, start, stop, "R--R--O-F--F--Or", Bass, 58);
+        parts.bass(BassChannel, stop, lead, "R-------R-------", Bass, 58);
+        parts.bass(BassChannel, lead, end - Bar, "R--R--O-F--F--Or", Bass, 58);
+        parts.bass(BassChannel, end - Bar, end, "R---------------", Bass, 32);
+        // The intro's swell recedes under the beat.
+        parts.pad(Pads, start, end, Pad, 28, true);
+        padRamp(start, start + Bar, 44, 28);
 
-        parts.arpeggio(BellChannel, start, theme, "0213", 2, 65, Bells, 30);
+        parts.arpeggio(BellChannel, start, theme, "0213", 2, 65, Bells, 46);
         parts.echo(BellChannel, BellEchoChannel, start, theme, 3, 0.5);
 
-        parts.melody(BellChannel, theme, carols::JingleBellsFirst, Bar, Bells, 46);
+        parts.melody(BellChannel, theme, carols::JingleBellsFirst, Bar, Bells, 58);
         parts.echo(BellChannel, BellEchoChannel, theme, lead, 3, 0.5);
-        parts.arpeggio(ArpChannel, theme, lead, "0-2-1-2-", 2, 53, Pluck, 24);
+        parts.arpeggio(ArpChannel, theme, stop, "0-2-1-2-", 2, 53, Pluck, 42);
 
-        crash(lead, 40);
-        parts.melody(LeadChannel, lead, carols::JingleBellsSecond, Bar, Lead, 42, -12);
-        parts.scoops(LeadChannel, lead, end, 8, 2);
-        parts.harmony(HarmonyChannel, lead, carols::JingleBellsSecond, Bar, Lead, 24, {5, false}, -2, -12);
-        parts.arpeggio(BoxChannel, lead, end, "2314", 4, 72, MusicBox, 32);
+        // The beat comes in a layer at a time: kick and bass, then the hats,
+        // then the backbeat and the shaker. Two bars before the lead it
+        // stops, but for the kick, and a fill brings the lead in.
+        silence(SnareChannel, start, start + 2 * Bar);
+        silence(ShakerChannel, start, start + 2 * Bar);
+        silence(HatChannel, start, start + Bar);
+        silence(HatChannel, stop, lead);
+        silence(ShakerChannel, stop, lead);
+        kick(stop, lead, "X-------X-------X---------------", 54);
+        snare(stop, lead, "----------------------------XxXX", 50);
+
+        crash(lead, 46);
+        parts.melody(LeadChannel, lead, carols::JingleBellsSecond, Bar, Lead, 44, -12);
+        phrase(lead, end, FourFourTicks);
+        parts.harmony(HarmonyChannel, lead, carols::JingleBellsSecond, Bar, Lead, 34, {5, false}, -2, -12);
+        parts.arpeggio(BoxChannel, lead, end - Bar, "2314", 4, 72, MusicBox, 50);
+        parts.release(end - Bar, BoxChannel);
         parts.echo(BoxChannel, BellEchoChannel, lead, end, 2, 0.45);
-        parts.swell(CrashChannel, end - Bar / 2, end, 60, Crash, 4, SongSpeed);
+        // The breath: the backbeat drops out, then all but the kick's
+        // heartbeat under the held note and a cymbal swelling into the crash.
+        silence(SnareChannel, end - 2 * Bar, end - Bar);
+        silence(ShakerChannel, end - 2 * Bar, end - Bar);
+        kick(end - Bar, end, KickHalf, 34);
+        parts.swell(CrashChannel, end - Bar / 2, end, 60, Crash, 8, SongSpeed);
     }
 
     // Orders 7-10: "Deck the Halls" at full strength on the lead, scooped
@@ -222,26 +273,27 @@ private:
     void deckTheHalls(int start, int end)
     {
         int third = start + 8 * Bar;
-        crash(start, 56);
-        crash(third, 46);
-        groove(start, end, true, 48);
-        riseInto(end, 44);
-        parts.bass(BassChannel, start, end, "R-O-R-O-F-O-R-Or", Bass, 50);
-        parts.pad(Pads, start, end, Pad, 34);
-        parts.melody(LeadChannel, start, carols::DeckTheHalls, Bar, Lead, 48);
-        parts.scoops(LeadChannel, start, end, 6, 2);
+        crash(start, 60);
+        crash(third, 50);
+        groove(start, end, true, 60);
+        riseInto(end, 58);
+        parts.bass(BassChannel, start, end, "R-O-R-O-F-O-R-Or", Bass, 62);
+        parts.pad(Pads, start, end, Pad, 36);
+        parts.melody(BellChannel, start, motifs::DeckCounter, Bar, Bells, 52);
+        parts.harmony(HarmonyChannel, start, carols::DeckTheHalls, Bar, Lead, 46, {7, false}, -2);
+        parts.arpeggio(ArpChannel, start, end, "0213", 2, 55, Pluck, 46);
+        parts.arpeggio(BoxChannel, start, end, "2-3-", 4, 79, MusicBox, 44);
+        parts.melody(LeadChannel, start, carols::DeckTheHalls, Bar, Lead, 60);
+        phrase(start, end, FourFourTicks, 6);
         parts.echo(LeadChannel, ArpEchoChannel, start, end, 3, 0.55);
-        parts.harmony(HarmonyChannel, start, carols::DeckTheHalls, Bar, Lead, 32, {7, false}, -2);
-        parts.melody(BellChannel, start, motifs::DeckCounter, Bar, Bells, 40);
         parts.echo(BellChannel, BellEchoChannel, start, end, 3, 0.5);
-        parts.arpeggio(ArpChannel, start, end, "0213", 2, 55, Pluck, 28);
-        parts.arpeggio(BoxChannel, start, end, "2-3-", 4, 79, MusicBox, 26);
     }
 
     // Orders 11-18: "God Rest Ye Merry, Gentlemen" in the dark: sixteenth
     // arpeggios with their echo and chords cycled on one chip voice over a
-    // filtered pad, the tune on the bells and then the lead, and a break at
-    // 18: the drums stop and the hook returns over the pad alone.
+    // filtered pad that swells out of nothing, the tune on the bells and
+    // then the lead, and a break at 18: the drums stop and the hook returns
+    // over the pad alone, until a roll climbs into the plasma.
     void godRestYe(int start, int end)
     {
         int tune = start + 8 * Bar;
@@ -249,96 +301,107 @@ private:
         int tidings = second + 8 * Bar;
         int brk = tidings + 4 * Bar;
 
-        crash(start, 46);
-        parts.pad(Pads, start, brk, DarkPad, 46);
-        parts.pad(Pads, brk, end, DarkPad, 20);
-        parts.arpeggio(ArpChannel, start, brk, "0123", 1, 52, Pluck, 28);
+        crash(start, 44);
+        parts.pad(Pads, start, brk, DarkPad, 24, false, 3 * Bar);
+        padRamp(second, second + Bar, 24, 36);
+        parts.pad(Pads, brk, end, DarkPad, 16);
+        parts.arpeggio(ArpChannel, start, second, "0123", 1, 52, Pluck, 32);
+        parts.arpeggio(ArpChannel, second, brk, "0123", 1, 52, Pluck, 42);
         parts.echo(ArpChannel, ArpEchoChannel, start, brk, 3, 0.55);
-        parts.chipChords(HarmonyChannel, start + 4 * Bar, brk, 64, Lead, 14);
-        parts.bass(BassChannel, start, brk, "R-r-R-r-R-r-R-rO", Bass, 42);
-        parts.bass(BassChannel, brk, end, "R---------------", Bass, 20);
+        parts.chipChords(HarmonyChannel, start + 4 * Bar, brk, 64, Lead, 22);
+        parts.bass(BassChannel, start, second, "R-r-R-r-R-r-R-rO", Bass, 42);
+        parts.bass(BassChannel, second, brk, "R-r-R-r-R-r-R-rO", Bass, 58);
+        parts.bass(BassChannel, brk, end, "R---------------", Bass, 36);
 
-        kick(start, brk, KickFour, 40);
-        hats(start + 4 * Bar, tune, "x-x-X-x-x-x-X-x-", 26);
-        hats(tune, brk, HatSixteenths, 28);
-        snare(tune, second, SnareHalfTime, 42);
-        snare(second, brk, SnareBack, 48);
-        shaker(second, brk, "--x---x---x---x-", 26);
+        kick(start + 2 * Bar, second, KickFour, 44);
+        kick(second, brk, KickFour, 58);
+        hats(start + 4 * Bar, tune, "x-x-X-x-x-x-X-x-", 28);
+        hats(tune, second, HatSixteenths, 34);
+        hats(second, brk, HatSixteenths, 44);
+        snare(tune, second, SnareHalfTime, 44);
+        snare(second, brk, SnareBack, 58);
+        shaker(second, brk, "--x---x---x---x-", 40);
 
-        parts.melody(BellChannel, tune - 4, carols::GodRestYeFirst, Bar, Bells, 48, 12);
+        parts.melody(BellChannel, tune - 4, carols::GodRestYeFirst, Bar, Bells, 60, 12);
         parts.echo(BellChannel, BellEchoChannel, tune - 4, second, 6, 0.5);
-        crash(second, 44);
-        parts.melody(LeadChannel, second, carols::GodRestYeSecond, Bar, Lead, 46);
-        parts.melody(LeadChannel, tidings, carols::GodRestYeTidings, Bar, Lead, 48);
-        parts.scoops(LeadChannel, second, brk, 8, 2);
-        parts.melody(BellChannel, tidings, carols::GodRestYeTidings, Bar, Bells, 36, 12);
+        crash(second, 52);
+        parts.melody(LeadChannel, second, carols::GodRestYeSecond, Bar, Lead, 56);
+        parts.melody(LeadChannel, tidings, carols::GodRestYeTidings, Bar, Lead, 60);
+        parts.melody(BellChannel, tidings, carols::GodRestYeTidings, Bar, Bells, 50, 12);
         parts.echo(BellChannel, BellEchoChannel, tidings, brk, 6, 0.5);
+        phrase(second, brk, FourFourTicks);
         parts.release(brk, LeadChannel);
         parts.release(brk, ArpChannel);
 
         // The break: the hook on the music box, in G, over the pad.
-        parts.melody(BoxChannel, brk, std::string(motifs::HookQuestion) + " " + motifs::HookAnswer, Bar, MusicBox,
-                     24, 2);
+        parts.melody(BoxChannel, brk, joined(motifs::HookQuestion, motifs::HookAnswer), Bar, MusicBox, 40, 2);
         parts.echo(BoxChannel, BellEchoChannel, brk, end - Bar, 4, 0.45);
-        parts.roll(SnareChannel, end - Bar / 2, end, 60, Snare, 14, 3);
+        parts.roll(SnareChannel, end - Bar, end, 60, Snare, 8, 3);
     }
 
-    // Orders 19-23: "Good King Wenceslas", brighter: a build from the hook
-    // on the bells, then the tune on the bells, on the lead over a
-    // countermelody, and at last with harmony and everything.
+    // Orders 19-23: "Good King Wenceslas", brighter: the hook by the whole
+    // band, then the tune on the bells, on the lead over a countermelody,
+    // and at last with harmony and everything.
     void goodKing(int start, int end)
     {
         int line1 = start + 4 * Bar;
         int line2 = line1 + 4 * Bar;
         int line3 = line2 + 4 * Bar;
         int line4 = line3 + 4 * Bar;
+        const int inA = 4 - 12;  // the hook on the lead, an octave down in A
 
-        crash(start, 40);
+        crash(start, 48);
         parts.pad(Pads, start, end, Pad, CarriedPadVolume);
-        parts.arpeggio(ArpChannel, start, end, "0124", 1, 57, Pluck, 20);
+        parts.arpeggio(ArpChannel, start + 2 * Bar, end, "0124", 1, 57, Pluck, 26);
         parts.echo(ArpChannel, ArpEchoChannel, start, end, 3, 0.5);
-        parts.melody(BellChannel, start, motifs::HookAnswer, Bar, Bells, 36, 4);
-        parts.echo(BellChannel, BellEchoChannel, start, line1, 3, 0.5);
-        parts.bass(BassChannel, start, line1, "R-------R---O---", Bass, 40);
-        parts.bass(BassChannel, line1, end - Bar, "R--R--O-F--F--Or", Bass, 46);
-        parts.bass(BassChannel, end - Bar, end, "R---R---R-------", Bass, 46);
-        kick(start, line1, KickHalf, 34);
-        hats(start, line1, HatEighths, 20);
-        riseInto(line1, 36);
+        parts.bass(BassChannel, start, line1, "R-------R---O---", Bass, 48);
+        parts.bass(BassChannel, line1, end - Bar, "R--R--O-F--F--Or", Bass, 60);
+        parts.bass(BassChannel, end - Bar, end, "R---R---R-------", Bass, 62);
+        // The question over the pads and the bass alone; the drums and the
+        // arpeggio come in under the answer.
+        kick(start + 2 * Bar, line1, KickHalf, 48);
+        snare(start + 2 * Bar, line1 - Bar, SnareHalfTime, 44);
+        hats(start + 2 * Bar, line1, HatEighths, 34);
+        riseInto(line1, 42);
+        parts.harmony(HarmonyChannel, start, motifs::HookQuestion, Bar, Lead, 22, {9, false}, -2, inA);
+        parts.harmony(HarmonyChannel, start + 2 * Bar, motifs::HookAnswer, Bar, Lead, 32, {9, false}, -2, inA);
+        parts.melody(LeadChannel, start, motifs::HookQuestion, Bar, Lead, 34, inA);
+        parts.melody(LeadChannel, start + 2 * Bar, motifs::HookAnswer, Bar, Lead, 46, inA);
+        phrase(start, line1, FourFourTicks);
 
-        crash(line1, 42);
-        groove(line1, line2, false, 38);
-        parts.melody(BellChannel, line1, carols::GoodKingLine1, Bar, Bells, 48, 12);
+        crash(line1, 48);
+        groove(line1, line2, false, 54);
+        parts.melody(BellChannel, line1, carols::GoodKingLine1, Bar, Bells, 60, 12);
         parts.echo(BellChannel, BellEchoChannel, line1, line2, 3, 0.5);
 
-        crash(line2, 46);
-        groove(line2, end - Bar, false, 44);
-        parts.melody(LeadChannel, line2, carols::GoodKingLine2, Bar, Lead, 44);
-        parts.melody(BellChannel, line2, motifs::GoodKingCounter, Bar, Bells, 38);
+        crash(line2, 52);
+        groove(line2, end - Bar, false, 58);
+        parts.melody(BellChannel, line2, motifs::GoodKingCounter, Bar, Bells, 48);
         parts.echo(BellChannel, BellEchoChannel, line2, end, 3, 0.5);
 
-        crash(line3, 52);
-        parts.arpeggio(ArpChannel, line3, end, "0124", 1, 57, Pluck, 28);
-        parts.melody(LeadChannel, line3, carols::GoodKingLine3, Bar, Lead, 50);
-        parts.melody(LeadChannel, line4, carols::GoodKingLine4, Bar, Lead, 50);
-        parts.scoops(LeadChannel, line2, end, 8, 2);
-        parts.harmony(HarmonyChannel, line3, std::string(carols::GoodKingLine3) + " " + carols::GoodKingLine4, Bar,
-                      Lead, 32, {9, false}, -2);
+        crash(line3, 58);
+        parts.arpeggio(ArpChannel, line3, end, "0124", 1, 57, Pluck, 44);
+        parts.harmony(HarmonyChannel, line3, joined(carols::GoodKingLine3, carols::GoodKingLine4), Bar, Lead, 48,
+                      {9, false}, -2);
+        parts.melody(BoxChannel, line3, joined(carols::GoodKingLine3, carols::GoodKingLine4), Bar, MusicBox, 54, 12);
+        parts.melody(LeadChannel, line2, carols::GoodKingLine2, Bar, Lead, 52);
+        parts.melody(LeadChannel, line3, carols::GoodKingLine3, Bar, Lead, 64);
+        parts.melody(LeadChannel, line4, carols::GoodKingLine4, Bar, Lead, 64);
+        phrase(line2, end, FourFourTicks);
         parts.echo(ArpChannel, ArpEchoChannel, line3, end, 3, 0.5);
-        parts.melody(BoxChannel, line3, std::string(carols::GoodKingLine3) + " " + carols::GoodKingLine4, Bar,
-                     MusicBox, 28, 12);
-        kick(end - Bar, end, "X---X---X-------", 48);
-        snare(end - Bar, end, "----X---X-X-XXXX", 48);
-        hats(end - Bar, end, "x-X-x-X-o-------", 34);
+        kick(end - Bar, end, "X---X---X-------", 60);
+        snare(end - Bar, end, "----X---X-X-XXXX", 58);
+        hats(end - Bar, end, "x-X-x-X-o-------", 44);
     }
 
     // Orders 24 to the end: the closing waltz that the song loops. The
     // hook, "We Wish You a Merry Christmas" on the music box, the hook's
     // answer, "O Tannenbaum" on a soft lead with the bells against it, a
-    // chip interlude, "We Wish You" again in full with harmony and drums,
-    // "O Tannenbaum" on the bells over plucked chords, and the hook as a
-    // coda whose last bar leads back into the first: the pads never stop,
-    // they glide over the loop point.
+    // chip interlude without the pads that turns a whole tone up, "We Wish
+    // You" again in full with harmony and drums and "O Tannenbaum" on the
+    // bells over plucked chords, both in G, and the hook by the whole band
+    // back in F as a coda whose last bar leads into the first: the pads
+    // never stop, they glide over the loop point.
     void closing(int start, int end)
     {
         int hook = start;
@@ -351,61 +414,90 @@ private:
         int coda = treeBells + 12 * WaltzBar;
         if (coda + 8 * WaltzBar != end)
             throw std::logic_error("the closing's sections do not fill its orders");
+        const Key home = {5, false}, up = {7, false};
 
         parts.pad(Pads, start, end, Pad, CarriedPadVolume, true);
-        parts.bass(BassChannel, start, end, "R---F---O---", Bass, 46);
-        parts.arpeggio(ArpChannel, start, end, "-12", 4, 60, Pluck, 26);
-        parts.arpeggio(ArpEchoChannel, start, end, "-23", 4, 60, Pluck, 22);
-        parts.release(start, LeadChannel);
+        padRamp(chip, chip + 2 * WaltzBar, CarriedPadVolume, 0);
+        padRamp(wishFull, wishFull + 2 * WaltzBar, 0, 20);
+        parts.bass(BassChannel, start, end, "R---F---O---", Bass, 62);
+        // The waltz's "pah-pah" over G4, clear of the tunes' low octave.
+        parts.arpeggio(ArpChannel, start, end, "-12", 4, 67, Pluck, 34);
+        parts.arpeggio(ArpEchoChannel, start, end, "-23", 4, 67, Pluck, 28);
+        // The interlude drops back with the pads: the band's quietest bars.
+        parts.bass(BassChannel, chip, wishFull, "R---F---O---", Bass, 44);
+        parts.arpeggio(ArpChannel, chip, wishFull, "-12", 4, 67, Pluck, 24);
+        parts.arpeggio(ArpEchoChannel, chip, wishFull, "-23", 4, 67, Pluck, 20);
+        // The lead rings a beat into the closing, over its first chord
+        // (a chord tone there whether Good King or the coda ended).
+        silence(LeadChannel, start, start + 1);
+        parts.release(start + 4, LeadChannel);
         parts.release(start, HarmonyChannel);
         parts.release(start, ArpChannel);
-        crash(start, 40);
+        crash(start, 50);
+        kick(start, chip, KickWaltz, 54);
+        shaker(start, chip, ShakerWaltz, 46);
+        hats(start, chip, HatWaltz, 40);
 
-        parts.melody(BoxChannel, hook, motifs::WaltzHookQuestion, WaltzBar, MusicBox, 44);
-        const std::string wishTune = std::string(carols::WeWishYouPickup) + " " + carols::WeWishYou;
-        parts.melody(BoxChannel, wish - 4, wishTune, WaltzBar, MusicBox, 50, 12);
+        parts.melody(BoxChannel, hook, motifs::WaltzHookQuestion, WaltzBar, MusicBox, 58);
+        const std::string wishTune = joined(carols::WeWishYouPickup, carols::WeWishYou);
+        parts.melody(BoxChannel, wish - 4, wishTune, WaltzBar, MusicBox, 56, 12);
         parts.echo(BoxChannel, BellEchoChannel, hook, answer, 4, 0.5);
-        shaker(wish, answer, "----o---o---", 24);
 
-        parts.melody(BellChannel, answer, motifs::WaltzHookAnswer, WaltzBar, Bells, 44);
+        parts.melody(BellChannel, answer, motifs::WaltzHookAnswer, WaltzBar, Bells, 60);
 
-        const std::string treeTune = std::string(carols::OTannenbaumPickup) + " " + carols::OTannenbaum;
-        parts.melody(LeadChannel, tree - 4, treeTune, WaltzBar, Lead, 46);
-        parts.scoops(LeadChannel, tree, chip, 8, 2);
-        parts.melody(BellChannel, tree, motifs::TannenbaumCounter, WaltzBar, Bells, 36);
+        const std::string treeTune = joined(carols::OTannenbaumPickup, carols::OTannenbaum);
+        parts.melody(BellChannel, tree, motifs::TannenbaumCounter, WaltzBar, Bells, 40);
         parts.echo(BellChannel, BellEchoChannel, answer, chip, 4, 0.5);
-        kick(tree, chip, KickWaltz, 34);
-        hats(tree, chip, HatWaltz, 24);
+        parts.melody(LeadChannel, tree - 4, treeTune, WaltzBar, Lead, 56);
+        phrase(tree, chip, WaltzTicks);
         parts.release(chip, LeadChannel);
 
         // Stops a beat early: the harmony's pickup follows on the same channel.
         parts.chipChords(HarmonyChannel, chip, wishFull - 4, 64, Lead, 22);
         parts.arpeggio(BoxChannel, chip, wishFull - 4, "024242", 2, 72, MusicBox, 36);
+        parts.release(wishFull - 4, BoxChannel);
 
-        parts.melody(LeadChannel, wishFull - 4, wishTune, WaltzBar, Lead, 46);
-        parts.scoops(LeadChannel, wishFull, treeBells, 8, 2);
-        parts.harmony(HarmonyChannel, wishFull - 4, wishTune, WaltzBar, Lead, 26, {5, false}, -2);
-        parts.melody(BellChannel, wishFull - 4, wishTune, WaltzBar, Bells, 28, 12);
+        crash(wishFull, 52);
+        kick(wishFull, treeBells, KickWaltz, 64);
+        snare(wishFull, treeBells, "----x---X---", 60);
+        padRamp(treeBells, treeBells + WaltzBar, 20, CarriedPadVolume);
+        hats(wishFull, treeBells, HatWaltzEighths, 40);
+        shaker(wishFull, treeBells, ShakerWaltz, 52);
+        parts.harmony(HarmonyChannel, wishFull - 4, wishTune, WaltzBar, Lead, 40, up, -2, WholeTone);
+        parts.melody(BellChannel, wishFull - 4, wishTune, WaltzBar, Bells, 56, 12 + WholeTone);
         parts.echo(BellChannel, BellEchoChannel, wishFull - 4, treeBells, 4, 0.45);
-        kick(wishFull, treeBells, KickWaltz, 40);
-        snare(wishFull, treeBells, "--------x---", 30);
-        hats(wishFull, treeBells, "x---x-X-x---", 26);
-        shaker(wishFull, treeBells, "----o---o---", 22);
-        crash(wishFull, 40);
+        parts.melody(LeadChannel, wishFull - 4, wishTune, WaltzBar, Lead, 64, WholeTone);
+        phrase(wishFull, treeBells, WaltzTicks);
         parts.release(treeBells, LeadChannel);
         parts.release(treeBells, HarmonyChannel);
 
-        parts.melody(BellChannel, treeBells - 4, treeTune, WaltzBar, Bells, 46, 12);
+        parts.melody(BellChannel, treeBells - 4, treeTune, WaltzBar, Bells, 62, 12 + WholeTone);
         parts.echo(BellChannel, BellEchoChannel, treeBells - 4, coda, 4, 0.5);
-        parts.melody(BoxChannel, treeBells, motifs::TannenbaumCounter, WaltzBar, MusicBox, 30, 12);
-        parts.arpeggio(ArpChannel, treeBells, coda, "012", 4, 53, Pluck, 34);
-        hats(treeBells, coda, HatWaltz, 22);
+        parts.melody(BoxChannel, treeBells, motifs::TannenbaumCounter, WaltzBar, MusicBox, 38, 12 + WholeTone);
+        parts.arpeggio(ArpChannel, treeBells, coda, "012", 4, 60, Pluck, 40);
+        kick(treeBells, coda, KickWaltz, 58);
+        hats(treeBells, coda, HatWaltz, 38);
+        shaker(treeBells, coda, ShakerWaltz, 50);
 
-        parts.melody(BoxChannel, coda, motifs::WaltzHookAnswer, WaltzBar, MusicBox, 44);
-        parts.melody(BellChannel, coda + 4 * WaltzBar, motifs::WaltzHookQuestion, WaltzBar, Bells, 44);
-        parts.echo(BoxChannel, BellEchoChannel, coda, coda + 4 * WaltzBar, 4, 0.5);
-        kick(coda, end, KickWaltz, 30);
-        shaker(coda, end, "----o---o---", 22);
+        const int hookOnLead = -12;
+        const std::string codaTune = joined(motifs::WaltzHookQuestion, motifs::WaltzHookAnswer);
+        crash(coda, 50);
+        kick(coda, end, KickWaltz, 64);
+        snare(coda, end, "----x---X---", 60);
+        // Up for the band's hook, and back before the loop point.
+        padRamp(coda, coda + WaltzBar, CarriedPadVolume, 24);
+        padRamp(coda + 4 * WaltzBar, coda + 5 * WaltzBar, 24, CarriedPadVolume);
+        hats(coda, end, HatWaltzEighths, 40);
+        shaker(coda, end, ShakerWaltz, 52);
+        parts.harmony(HarmonyChannel, coda, codaTune, WaltzBar, Lead, 40, home, -2, hookOnLead);
+        parts.melody(BoxChannel, coda, codaTune, WaltzBar, MusicBox, 56);
+        parts.echo(BoxChannel, BellEchoChannel, coda, end, 4, 0.45);
+        parts.melody(LeadChannel, coda, codaTune, WaltzBar, Lead, 64, hookOnLead);
+        phrase(coda, end, WaltzTicks);
+        // The last bar winds down to the kick alone, into the hook's quiet return.
+        silence(SnareChannel, end - WaltzBar, end);
+        silence(HatChannel, end - WaltzBar, end);
+        silence(ShakerChannel, end - WaltzBar, end);
     }
 
     Score score;

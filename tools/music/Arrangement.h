@@ -9,7 +9,8 @@
 // 2-4 the groove and the first carol, 5-6 the carol on the lead with an
 // accent every 4 rows, 7-10 the main carol, 11-18 a dark variation ending in
 // a break, 19-23 a second carol building up, and 24-43 a calm closing waltz
-// of two carols and the song's own hook (2.5 minutes) that the song loops.
+// of two carols and the song's own hook (2.5 minutes, a third of it a whole
+// tone up) that the song loops.
 
 enum Channel {
     KickChannel,

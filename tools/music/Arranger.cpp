@@ -1,5 +1,7 @@
 #include "tools/music/Arranger.h"
 
+#include "tools/music/Instruments.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,8 +14,10 @@ const uint8_t TonePortamento = 0x03;
 const uint8_t VolumeSlide = 0x0A;
 const uint8_t Extended = 0x0E;
 const uint8_t RetriggerNote = 0x90;        // Extended, low nibble: every x ticks
+const uint8_t NoteDelay = 0xD0;            // Extended, low nibble: the tick the note starts on
 const uint8_t VolumeColumnSlideUp = 0x70;  // low nibble: volume added per tick
-const uint8_t ScoopSpeed = 0x0C;           // portamento: 3/4 semitone per tick
+const uint8_t VolumeColumnFineDown = 0x80;  // low nibble: volume taken on the row's first tick
+const uint8_t PortaUnitsPerSemitone = 16;  // tone portamento speed that moves a semitone per tick
 const uint8_t GlideSpeed = 0x40;  // in linear periods: 4 semitones per tick, a quick legato
 const int XmNoteOffset = 11;      // XM note value = MIDI pitch - 11 (C-4 = middle C)
 const int LowestBass = 36;        // C2
@@ -31,7 +35,46 @@ uint8_t xmNote(int pitch)
 
 uint8_t volumeColumn(int volume)
 {
-    return uint8_t(0x10 + std::clamp(volume, 0, 64));
+    if (volume < 0 || volume > 64)
+        throw std::invalid_argument("note volume " + std::to_string(volume) + " outside 0..64");
+    return uint8_t(0x10 + volume);
+}
+
+bool isNote(const XmCell& cell)
+{
+    return cell.note != XmNoNote && cell.note != XmKeyOff;
+}
+
+// Drums and shakers are struck on one note whatever they sound like.
+bool isPitched(uint8_t instrument)
+{
+    return instrument == Bells || instrument == MusicBox || instrument == Bass || instrument == Pad ||
+           instrument == DarkPad || instrument == Lead || instrument == Pluck;
+}
+
+bool semitoneApart(int a, int b)
+{
+    int interval = ((a - b) % 12 + 12) % 12;
+    return interval == 1 || interval == 11;
+}
+
+bool hasTone(const Chord& chord, int pitch)
+{
+    for (int tone : chord.tones)
+        if ((chord.root + tone) % 12 == pitch % 12)
+            return true;
+    return chord.bass == pitch % 12;
+}
+
+// A pitch outside the chord a semitone from one of its tones.
+bool rubs(int pitch, const Chord& chord)
+{
+    if (hasTone(chord, pitch))
+        return false;
+    for (int tone : chord.tones)
+        if (semitoneApart(pitch, chord.root + tone))
+            return true;
+    return semitoneApart(pitch, chord.bass);
 }
 
 const int MajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -101,16 +144,20 @@ std::array<int, 3> nearestVoicing(const std::array<int, 3>& classes, const std::
 
 }  // namespace
 
-Arranger::Arranger(Score& target, double mixGain) : score(target), gain(mixGain) {}
+Arranger::Arranger(Score& target) : score(target) {}
 
 bool Arranger::inSong(int row) const
 {
     return row >= 0 && row < score.totalRows();
 }
 
-void Arranger::chords(int startRow, const std::string& text, int barRows)
+void Arranger::chords(int startRow, const std::string& text, int barRows, int transpose)
 {
     std::vector<Chord> added = parseChords(text, startRow, barRows);
+    for (Chord& chord : added) {
+        chord.root = ((chord.root + transpose) % 12 + 12) % 12;
+        chord.bass = ((chord.bass + transpose) % 12 + 12) % 12;
+    }
     changes.insert(changes.end(), added.begin(), added.end());
     std::stable_sort(changes.begin(), changes.end(),
                      [](const Chord& a, const Chord& b) { return a.row < b.row; });
@@ -130,7 +177,7 @@ void Arranger::note(int row, int channel, int pitch, uint8_t instrument, int vol
     cell = XmCell();
     cell.note = xmNote(pitch);
     cell.instrument = instrument;
-    cell.volume = volumeColumn(int(volume * gain + 0.5));
+    cell.volume = volumeColumn(volume);
 }
 
 void Arranger::release(int row, int channel)
@@ -140,15 +187,15 @@ void Arranger::release(int row, int channel)
     cell.note = XmKeyOff;
 }
 
-void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, uint8_t instrument, int volume,
-                           int transpose)
+void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, int barRows, uint8_t instrument,
+                           int volume, int transpose)
 {
     for (const NoteEvent& event : events) {
         if (event.pitch == NoteEvent::Rest) {
             release(event.row, channel);
             continue;
         }
-        int accented = event.row % 4 == 0 ? volume : volume * 7 / 8;
+        int accented = event.row % barRows == 0 ? volume : event.row % RowsPerBeat == 0 ? volume * 7 / 8 : volume * 3 / 4;
         note(event.row, channel, event.pitch + transpose, instrument, accented);
     }
     if (!events.empty()) {
@@ -161,7 +208,7 @@ void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, ui
 void Arranger::melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
                       int volume, int transpose)
 {
-    writeEvents(channel, parseMelody(text, startRow, barRows), instrument, volume, transpose);
+    writeEvents(channel, parseMelody(text, startRow, barRows), barRows, instrument, volume, transpose);
 }
 
 void Arranger::harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
@@ -171,10 +218,18 @@ void Arranger::harmony(int channel, int startRow, const std::string& text, int b
     for (NoteEvent& event : events) {
         if (event.pitch == NoteEvent::Rest)
             continue;
-        int below = event.row % 4 == 0 ? chordToneBelow(event.pitch, chordAt(event.row)) : 0;
-        event.pitch = below ? below : diatonicShift(event.pitch, steps, key);
+        event.pitch += transpose;
+        const Chord& chord = chordAt(event.row);
+        int below = event.row % RowsPerBeat == 0 ? chordToneBelow(event.pitch, chord) : 0;
+        int chosen = below ? below : diatonicShift(event.pitch, steps, key);
+        // A note held into a change, or into the bass's push, must fit
+        // both chords: failing that, the chord tone below that does.
+        for (int distance = 3; distance <= 9 && !fits(chosen, event.row, event.row + event.rows); ++distance)
+            if (hasTone(chord, event.pitch - distance) && fits(event.pitch - distance, event.row, event.row + event.rows))
+                chosen = event.pitch - distance;
+        event.pitch = chosen;
     }
-    writeEvents(channel, events, instrument, volume, transpose);
+    writeEvents(channel, events, barRows, instrument, volume, 0);
 }
 
 void Arranger::drums(int channel, int from, int to, const std::string& steps, std::initializer_list<Hit> hits)
@@ -230,9 +285,14 @@ void Arranger::bass(int channel, int from, int to, const std::string& steps, uin
     }
 }
 
-void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn)
+void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument, int volume, bool glideIn,
+                   int swellRows)
 {
     std::array<int, 3> current = {60, 64, 67};
+    if (glideIn)
+        for (int v = 0; v < 3; ++v)
+            current[size_t(v)] = heldPitch(voices[v], from - 1, current[size_t(v)]);
+    std::sort(current.begin(), current.end());
     bool started = false;
     for (int row = from; row < to; ++row) {
         const Chord& chord = chordAt(row);
@@ -241,7 +301,7 @@ void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument,
         std::array<int, 3> next = nearestVoicing(padTones(chord), current);
         for (int v = 0; v < 3; ++v) {
             if (!started && !glideIn) {
-                swellIn(row, voices[v], next[v], instrument, volume);
+                swellIn(row, voices[v], next[v], instrument, volume, swellRows);
             } else if (next[v] != current[v] || !started) {
                 XmCell& cell = score.at(row, voices[v]);
                 cell = XmCell();
@@ -258,14 +318,13 @@ void Arranger::pad(const int (&voices)[3], int from, int to, uint8_t instrument,
             release(to, voice);
 }
 
-void Arranger::swellIn(int row, int channel, int pitch, uint8_t instrument, int volume)
+void Arranger::swellIn(int row, int channel, int pitch, uint8_t instrument, int volume, int steps)
 {
-    const int steps = 4;  // rows, a quarter of the volume more on each
     note(row, channel, pitch, instrument, volume / steps);
     for (int step = 2; step <= steps && inSong(row + step - 1); ++step) {
         XmCell& cell = score.at(row + step - 1, channel);
         if (cell.note == XmNoNote && cell.volume == 0)
-            cell.volume = volumeColumn(int(volume * step / steps * gain + 0.5));
+            cell.volume = volumeColumn(volume * step / steps);
     }
 }
 
@@ -299,15 +358,12 @@ void Arranger::echo(int source, int target, int from, int to, int delay, double 
         XmCell copy;
         copy.note = original.note;
         copy.instrument = original.instrument;
-        if (original.note != XmKeyOff) {
+        // A glide or a delayed strike on the source glides or waits on the echo too.
+        copy.effect = original.effect;
+        copy.param = original.param;
+        if (original.note != XmKeyOff && original.instrument != 0) {
             int volume = original.volume >= 0x10 && original.volume <= 0x50 ? original.volume - 0x10 : 64;
             copy.volume = volumeColumn(int(volume * level + 0.5));
-        }
-        if (copy.note != XmKeyOff && copy.instrument == 0) {
-            // A glide on the source keeps gliding on the echo.
-            copy.effect = original.effect;
-            copy.param = original.param;
-            copy.volume = 0;
         }
         score.at(row + delay, target) = copy;
     }
@@ -348,7 +404,7 @@ void Arranger::roll(int channel, int from, int to, int pitch, uint8_t instrument
 
 void Arranger::swell(int channel, int from, int to, int pitch, uint8_t instrument, int volume, int ticksPerRow)
 {
-    int start = std::min(64, int(volume * gain + 0.5));
+    int start = volume;
     int slidingTicks = std::max(1, (to - from) * (ticksPerRow - 1));
     int perTick = std::clamp((64 - start + slidingTicks - 1) / slidingTicks, 1, 15);
     for (int row = from; row < to; ++row) {
@@ -361,22 +417,127 @@ void Arranger::swell(int channel, int from, int to, int pitch, uint8_t instrumen
     }
 }
 
-void Arranger::scoops(int channel, int from, int to, int minRows, int below)
+int Arranger::heldPitch(int channel, int row, int otherwise) const
+{
+    for (int back = row; back >= 0; --back) {
+        const XmCell& cell = score.at(back, channel);
+        if (cell.note == XmKeyOff)
+            return otherwise;
+        if (isNote(cell))
+            return cell.note + XmNoteOffset;
+    }
+    return otherwise;
+}
+
+bool Arranger::fits(int pitch, int from, int to) const
+{
+    for (int row = from; row < to && inSong(row); ++row)
+        if (rubs(pitch, chordAt(row)) || rubs(pitch, bassChordAt(row)))
+            return false;
+    return true;
+}
+
+int Arranger::lengthOf(int row, int channel) const
+{
+    int length = 1;
+    while (inSong(row + length) && !isNote(score.at(row + length, channel)) &&
+           score.at(row + length, channel).note != XmKeyOff)
+        ++length;
+    return length;
+}
+
+bool Arranger::clashes(int pitch, int row, int channel) const
+{
+    if (rubs(pitch, chordAt(row)) || rubs(pitch, bassChordAt(row)))
+        return true;
+    for (int other = 0; other < score.channels(); ++other) {
+        if (other == channel)
+            continue;
+        // The last note within a bar before `row`, if it was not let go.
+        for (int back = row; back >= 0 && back > row - 16; --back) {
+            const XmCell& cell = score.at(back, other);
+            if (cell.note == XmKeyOff || (cell.instrument != 0 && !isPitched(cell.instrument)))
+                break;
+            if (isNote(cell)) {
+                if (semitoneApart(pitch, cell.note + XmNoteOffset))
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+void Arranger::scoops(int channel, int from, int to, int minRows, int ticksPerRow)
+{
+    const int depths[] = {2, 1, 3};  // semitones below, in order of preference
+    for (int row = std::max(from, 1); row < to; ++row) {
+        XmCell& cell = score.at(row, channel);
+        if (!isNote(cell) || cell.instrument == 0 || cell.effect || cell.param || row % RowsPerBeat != 0)
+            continue;
+        // The row before must be free, or only let the note before go.
+        const XmCell& before = score.at(row - 1, channel);
+        bool free = before.empty() || (before.note == XmKeyOff && before.volume == 0 && before.effect == 0);
+        if (lengthOf(row, channel) < minRows || !free)
+            continue;
+        int pitch = cell.note + XmNoteOffset;
+        for (int depth : depths) {
+            if (clashes(pitch - depth, row, channel))
+                continue;
+            // Struck on the last tick of the row before, the target set on
+            // the beat and reached in two steps.
+            XmCell& strike = score.at(row - 1, channel);
+            strike = cell;
+            strike.note = xmNote(pitch - depth);
+            strike.effect = Extended;
+            strike.param = uint8_t(NoteDelay | (ticksPerRow - 1));
+            XmCell glide;
+            glide.note = cell.note;
+            glide.effect = TonePortamento;
+            glide.param = uint8_t(depth * PortaUnitsPerSemitone / 2);
+            cell = glide;
+            break;
+        }
+    }
+}
+
+void Arranger::articulate(int channel, int from, int to, int longRows)
 {
     for (int row = from; row < to; ++row) {
-        XmCell& cell = score.at(row, channel);
-        if (cell.note == XmNoNote || cell.note == XmKeyOff || cell.instrument == 0 || cell.effect || cell.param)
+        const XmCell& cell = score.at(row, channel);
+        if (!isNote(cell) || cell.instrument == 0)
             continue;
-        int length = 1;
-        while (inSong(row + length) && length < minRows && score.at(row + length, channel).empty())
-            ++length;
-        if (length < minRows || cell.note <= below)
-            continue;
-        XmCell& next = score.at(row + 1, channel);
-        next.note = cell.note;
-        next.effect = TonePortamento;
-        next.param = ScoopSpeed;
-        cell.note = uint8_t(cell.note - below);
-        row += length - 1;
+        int length = lengthOf(row, channel);
+        int end = row + length;
+        bool followed = inSong(end) && isNote(score.at(end, channel));
+        if (length == RowsPerBeat && followed) {
+            const XmCell& next = score.at(end, channel);
+            bool samePitch = next.note == cell.note;
+            release(row + (samePitch ? RowsPerBeat / 2 : RowsPerBeat * 3 / 4), channel);
+        } else if (length >= longRows) {
+            int volume = cell.volume >= 0x10 && cell.volume <= 0x50 ? cell.volume - 0x10 : 64;
+            int fading = length - RowsPerBeat;
+            int lost = 0;
+            for (int step = 1; step <= fading; ++step) {
+                int due = volume / 2 * step / fading;
+                XmCell& later = score.at(row + RowsPerBeat - 1 + step, channel);
+                if (due > lost && later.volume == 0) {
+                    later.volume = uint8_t(VolumeColumnFineDown | std::min(15, due - lost));
+                    lost = due;
+                }
+            }
+        }
+        row = end - 1;
     }
+}
+
+void Arranger::ramp(std::initializer_list<int> channels, int from, int to, int fromVolume, int toVolume)
+{
+    for (int channel : channels)
+        for (int row = from; row < to; ++row) {
+            XmCell& cell = score.at(row, channel);
+            if (cell.note != XmNoNote || cell.volume != 0)
+                continue;
+            cell.volume = volumeColumn(fromVolume + (toVolume - fromVolume) * (row - from + 1) / (to - from));
+        }
 }

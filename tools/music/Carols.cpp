@@ -28,7 +28,7 @@ const char* const GodRestYeFirst =
     "E4:4 | E4:4 B4 B4 A4 | G4 F#4 E4 D4 | E4 F#4 G4 A4 | B4:12 E4:4 |"
     " E4:4 B4 B4 A4 | G4 F#4 E4 D4 | E4 F#4 G4 A4 | B4:12 B4:4 |";
 const char* const GodRestYeFirstChords =
-    "Em:16 | Em:4 D:4 C:4 Bm:4 | Am:4 D:4 G:4 D:4 | B7:16 |"
+    "Em:16 | Em:4 D:4 C:4 Bm:4 | Am:4 D:4 G:4 D:4 | B7:12 Em:4 |"
     " Em:16 | Em:4 D:4 C:4 Bm:4 | Am:4 D:4 G:4 D:4 | B7:16 |";
 const char* const GodRestYeSecond =
     "C5:4 A4 B4 C5 | D5 E5 B4 A4 | G4 E4 F#4 G4 | A4:8 G4:4 A4 |"

@@ -9,7 +9,7 @@
 
 namespace {
 
-const float NormalPeak = 0.95f;
+const float NormalPeak = 1.0f;
 
 // The demo mixes without interpolation: MikMod reads a sample at the whole
 // frame below its position, an error that grows with the signal's change per
@@ -19,6 +19,22 @@ const float NormalPeak = 0.95f;
 // the pluck two.
 const int StrikeOversampling = 8;
 const int PluckOversampling = 4;
+// The pads hold chords for minutes under the quiet closing, where the
+// truncation's tones would be heard: their loops are made slower still.
+const int PadOversampling = 8;
+const float PadDrive = 1.3f;   // tanh drive of the saturated pads
+const float LeadDrive = 2.0f;  // and of the lead's cycle
+
+// Evening out of the struck sounds (see compress): above 40% of the peak
+// the level rises a quarter as fast, recovering over 60 ms.
+const float StrikeKnee = 0.4f;
+const float StrikeRatio = 4.0f;
+const double StrikeRelease = 0.06;
+// The same for the metal and the jingles, whose first milliseconds would
+// set their peak: they carry the top of the mix at low volumes.
+const float PercussionKnee = 0.3f;
+const float PercussionRatio = 3.0f;
+const double PercussionRelease = 0.03;
 
 size_t framesFor(double seconds)
 {
@@ -128,10 +144,12 @@ void addClick(std::vector<float>& out, Random& random, double centreHz, double l
 }
 
 // A struck sound that rings while its note is held and fades out on release.
-// The signal was made `oversampling` times slower than it plays.
+// The signal was made `oversampling` times slower than it plays. Its strike
+// is evened out against its ring, so the ring carries the level.
 XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, double tailSeconds,
                         uint16_t fadeout, int oversampling)
 {
+    compress(out, SampleRate * oversampling, StrikeKnee, StrikeRatio, StrikeRelease);
     fadeTail(out, size_t(tailSeconds * SampleRate * oversampling));
     XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate * oversampling, pitch));
     instrument.volumeEnvelope = heldEnvelope();
@@ -188,6 +206,7 @@ XmInstrument sleighBells()
         double shake = std::exp(-t / 0.06) * (1.0 - std::exp(-t / 0.004));
         out[i] += float(0.8 * shake) * air.process(random.bipolar());
     }
+    compress(out, SampleRate, PercussionKnee, PercussionRatio, PercussionRelease);
     fadeTail(out, framesFor(0.05));
     XmInstrument instrument = makeInstrument("sleigh bells", out, unpitchedTuning());
     instrument.sample.panning = 170;
@@ -219,6 +238,9 @@ XmInstrument bass()
     }
     Random random(0xBA55);
     addClick(out, random, 1800.0, 0.3, 0.002);
+    // The pluck is evened out above the looped cycles' level, which it leaves
+    // alone: the loop closes as it did and sounds louder for the same peak.
+    compress(out, SampleRate, 0.7f, 4.0f, 0.05);
     XmInstrument instrument = makeInstrument("plucked bass", out, tuningFor(SampleRate, pitch));
     instrument.sample.loop = XmLoop::Forward;
     instrument.sample.loopStart = uint32_t(period * attackCycles);
@@ -229,19 +251,23 @@ XmInstrument bass()
 }
 
 // Five saws a few cents apart, each a whole number of cycles in the loop, so
-// their beating repeats exactly when the loop does.
-std::vector<float> detunedSaws(int cycles, double cutoffHz, size_t loopFrames)
+// their beating repeats exactly when the loop does. The loop is made
+// `oversampling` times slower than it plays (see StrikeOversampling); the
+// harmonics, counted from the pitch it plays at, stop under 4 kHz.
+std::vector<float> detunedSaws(int cycles, double cutoffHz, size_t loopFrames, int oversampling)
 {
-    const int spread[] = {-2, -1, 0, 1, 2};
-    const double weight[] = {0.6, 1.0, 1.0, 1.0, 0.6};
+    const int spread[] = {-3, -2, -1, 0, 1, 2, 3};
+    const double weight[] = {0.4, 0.7, 1.0, 1.0, 1.0, 0.7, 0.4};
+    const int saws = 7;
     SineTable table(loopFrames);
-    Random random(0x9AD0);
     std::vector<float> out(loopFrames);
-    double pitch = cycles * SampleRate / double(loopFrames);
-    int harmonics = int(6000.0 / pitch);
-    for (int s = 0; s < 5; ++s) {
+    double pitch = cycles * SampleRate * oversampling / double(loopFrames);
+    int harmonics = int(4000.0 / pitch);
+    for (int s = 0; s < saws; ++s) {
         uint64_t k = uint64_t(cycles + spread[s]);
-        uint64_t phase = uint64_t(random.next()) % loopFrames;
+        // Chirped start phases (pi s^2 / saws): the detuned saws never all
+        // cancel at once, so the chorus has no deep troughs.
+        uint64_t phase = uint64_t(spread[s] * spread[s]) * loopFrames / (2 * saws);
         for (int h = 1; h <= harmonics; ++h) {
             float amplitude = float(weight[s] / h * rolloff(h * pitch, cutoffHz));
             for (size_t i = 0; i < loopFrames; ++i)
@@ -254,14 +280,16 @@ std::vector<float> detunedSaws(int cycles, double cutoffHz, size_t loopFrames)
 // The envelope is flat while the key is down: MikMod restarts an
 // instrument's envelope on every glide note, and an attack in it would dip
 // the chord at each change. The arrangement swells the first chord in with
-// volume steps instead.
+// volume steps instead. The saws are saturated: where the five line up
+// the peak is rounded off, so the pad holds more level under its peak.
 XmInstrument padWith(const char* name, double cutoffHz, uint16_t fadeout)
 {
-    const size_t loopFrames = 65536;
-    const int cycles = 389;  // about middle C over the loop
-    std::vector<float> out = detunedSaws(cycles, cutoffHz, loopFrames);
-    double pitch = cycles * SampleRate / double(loopFrames);
-    XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate, pitch));
+    const size_t loopFrames = 65536 * PadOversampling;
+    const int cycles = 389;  // about middle C over the loop, as it plays
+    std::vector<float> out = detunedSaws(cycles, cutoffHz, loopFrames, PadOversampling);
+    saturate(out, PadDrive);
+    double pitch = cycles * SampleRate * PadOversampling / double(loopFrames);
+    XmInstrument instrument = makeInstrument(name, out, tuningFor(SampleRate * PadOversampling, pitch));
     loopWhole(instrument);
     instrument.volumeEnvelope = heldEnvelope();
     instrument.fadeout = fadeout;
@@ -279,7 +307,7 @@ XmInstrument lead()
     const size_t period = 1024;
     const double pitch = SampleRate / double(period);
     const int harmonics = 20;       // under Nyquist up to C6, the lead's highest note
-    const double width = 0.27;
+    const double width = 0.33;
     const double brightest = 14.0;  // harmonic number where the roll-off sets in
     SineTable table(period);
     const uint64_t shift = uint64_t(width * double(period));
@@ -293,12 +321,16 @@ XmInstrument lead()
         }
         out[i] = float(sum);
     }
+    // Rounds off the ripple on the pulse's edges, which alone set its peak.
+    saturate(out, LeadDrive);
     XmInstrument instrument = makeInstrument("pulse lead", out, tuningFor(SampleRate, pitch));
     loopWhole(instrument);
     // Flat: the scoops glide into their notes, and MikMod restarts the
     // envelope on a glide, so any shape in it would strike the note again.
     instrument.volumeEnvelope = heldEnvelope();
-    instrument.fadeout = 0x300;
+    // A key-off lets the note go within 8 ticks: the arrangement shortens
+    // its staccato notes with one.
+    instrument.fadeout = 0x1000;
     instrument.vibrato = {0, 30, 3, 9};
     return instrument;
 }
@@ -325,7 +357,7 @@ XmInstrument kick()
         phase += 2.0 * Pi * hz / SampleRate;
         double body = std::sin(phase) * std::exp(-t / 0.14) * std::min(1.0, t / 0.0008);
         double click = 0.5 * std::exp(-t / 0.0025) * clickTone.process(random.bipolar());
-        out[i] = softClip(float(1.6 * body + click));
+        out[i] = softClip(float(2.4 * body + click));
     }
     fadeTail(out, framesFor(0.06));
     return makeInstrument("kick", out, unpitchedTuning());
@@ -369,6 +401,7 @@ std::vector<float> metal(double seconds, double decay, double highpassHz, uint32
         double envelope = std::exp(-t / decay) * std::min(1.0, t / 0.0005);
         out[i] = float(envelope) * high2.process(high.process(float(raw)));
     }
+    compress(out, SampleRate, PercussionKnee, PercussionRatio, PercussionRelease);
     fadeTail(out, framesFor(std::min(0.05, seconds / 4)));
     return out;
 }
@@ -403,7 +436,7 @@ std::vector<XmInstrument> synthesiseInstruments()
         musicBox(),
         sleighBells(),
         bass(),
-        padWith("soft pad", 2200.0, 0x180),
+        padWith("soft pad", 1600.0, 0x180),
         padWith("dark pad", 650.0, 0x100),
         lead(),
         pluck(),

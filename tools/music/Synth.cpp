@@ -133,3 +133,48 @@ float softClip(float x)
 {
     return std::tanh(x);
 }
+
+namespace {
+
+float largestMagnitude(const std::vector<float>& signal)
+{
+    float largest = 0.0f;
+    for (float v : signal)
+        largest = std::max(largest, std::fabs(v));
+    return largest;
+}
+
+}  // namespace
+
+void compress(std::vector<float>& signal, double rate, float threshold, float ratio, double releaseSeconds)
+{
+    float knee = threshold * largestMagnitude(signal);
+    if (knee <= 0.0f)
+        return;
+    float fall = float(std::exp(-1.0 / (releaseSeconds * rate)));
+    float envelope = 0.0f;
+    for (float& v : signal) {
+        // The envelope jumps up with the signal and falls slowly, so the
+        // gain drops at once and recovers at the release's pace.
+        envelope = std::max(std::fabs(v), envelope * fall);
+        if (envelope > knee)
+            v *= std::pow(knee / envelope, 1.0f - 1.0f / ratio);
+    }
+}
+
+void saturate(std::vector<float>& signal, float drive)
+{
+    float largest = largestMagnitude(signal);
+    if (largest <= 0.0f)
+        return;
+    double sum = 0.0;
+    for (float& v : signal) {
+        v = std::tanh(drive * v / largest);
+        sum += v;
+    }
+    // Rounding off a wave whose peaks of one sign are the larger leaves an
+    // offset, which would thump wherever a note starts or stops.
+    float mean = float(sum / double(signal.size()));
+    for (float& v : signal)
+        v -= mean;
+}

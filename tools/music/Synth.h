@@ -62,3 +62,17 @@ void fadeTail(std::vector<float>& signal, size_t frames);
 
 // Soft saturation: linear near zero, approaching +-1.
 float softClip(float x);
+
+// Evens out a struck sound's level, as a compressor does: where its peak
+// envelope (falling with `releaseSeconds`) passes `threshold` (a fraction of
+// its largest magnitude), the level above it grows only 1/`ratio` as fast.
+// The attack no longer sets the sample's peak alone, so once normalised the
+// ring that follows it sounds louder. `rate` is the signal's frames per
+// second.
+void compress(std::vector<float>& signal, double rate, float threshold, float ratio, double releaseSeconds);
+
+// Saturation of a dense sound: the signal scaled to a largest magnitude of 1,
+// then through tanh with `drive`, and its mean taken out; the rare peaks
+// where its parts line up are rounded off, so it carries more level for its
+// peak. For a loop, pass the loop: its mean is then zero.
+void saturate(std::vector<float>& signal, float drive);

@@ -5,17 +5,11 @@
 #include "tools/pictures/FirTree.h"
 #include "tools/pictures/NightPalette.h"
 #include "tools/pictures/Pictures.h"
+#include "tools/pictures/SnowBank.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-
-// Top of the snow bank: low in the middle, rising toward both edges, always
-// below row 300 so the middle band stays open.
-double bankTop(double x) {
-    double fromCentre = (x - 330) / 320;
-    return 410 - 80 * fromCentre * fromCentre + 6 * std::sin(x * 0.045) + 3 * std::sin(x * 0.13 + 1);
-}
 
 void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
     Pattern g = radialGradient(x, y, 0, x, y, radius);
@@ -25,57 +19,6 @@ void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, doubl
     cairo_set_source(cr, g.get());
     cairo_arc(cr, x, y, radius, 0, 2 * PI);
     cairo_fill(cr);
-}
-
-void bankPath(cairo_t* cr) {
-    cairo_move_to(cr, 0, 480);
-    for (int x = 0; x <= 640; x += 4) {
-        cairo_line_to(cr, x, bankTop(x));
-    }
-    cairo_line_to(cr, 640, 480);
-    cairo_close_path(cr);
-}
-
-void snowBank(cairo_t* cr, DeterministicRandom& rng) {
-    bankPath(cr);
-    CopiedPath bank = copyPath(cr);
-    Pattern fill = linearGradient(0, 320, 0, 480);
-    addStop(fill, 0.0, hexColour(0xf2f6ff));
-    addStop(fill, 0.5, hexColour(0xc9d6f2));
-    addStop(fill, 1.0, hexColour(0x8da4d2));
-    cairo_set_source(cr, fill.get());
-    cairo_fill(cr);
-
-    // Drifts: long soft blue shadows shaped by the wind.
-    cairo_save(cr);
-    cairo_append_path(cr, bank.get());
-    cairo_clip(cr);
-    for (int i = 0; i < 9; ++i) {
-        double x = rng.range(0, 640);
-        double y = bankTop(x) + rng.range(25, 100);
-        cairo_save(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, 5, 1);
-        glow(cr, 0, 0, rng.range(14, 24), hexColour(0x6f89c2), 0.45);
-        cairo_restore(cr);
-    }
-    // Glitter where the moon catches the crystals.
-    for (int i = 0; i < 160; ++i) {
-        double x = rng.range(0, 640);
-        double y = rng.range(bankTop(x) + 3, 480);
-        setColour(cr, hexColour(0xffffff), rng.range(0.4, 1.0));
-        cairo_rectangle(cr, std::floor(x), std::floor(y), 1, 1);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-
-    cairo_move_to(cr, 0, bankTop(0));
-    for (int x = 4; x <= 640; x += 4) {
-        cairo_line_to(cr, x, bankTop(x));
-    }
-    setColour(cr, hexColour(0xffffff), 0.9);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
 }
 
 void fence(cairo_t* cr) {
@@ -164,12 +107,10 @@ void present(cairo_t* cr, double x, double y, double size, const Colour& paper, 
 
 // The layer slides in from the right with its left column leading across the
 // hills: the bank thins out over its first columns there instead of ending
-// in a straight cut. At rest the snow of the hills behind is the same tone.
-constexpr double BANK_RAMP = 32;
-
-void snowBankWithSoftLeftEnd(cairo_t* cr, DeterministicRandom& rng) {
+// in a straight cut. At rest the near hills carry the same snow under it.
+void snowBankWithSoftLeftEnd(cairo_t* cr) {
     cairo_push_group(cr);
-    snowBank(cr, rng);
+    paintBankSnow(cr);
     Pattern bank(cairo_pop_group(cr));
     Pattern ramp = linearGradient(0, 0, BANK_RAMP, 0);
     cairo_pattern_add_color_stop_rgba(ramp.get(), 0.0, 0, 0, 0, 0);
@@ -177,6 +118,10 @@ void snowBankWithSoftLeftEnd(cairo_t* cr, DeterministicRandom& rng) {
     cairo_set_source(cr, bank.get());
     cairo_mask(cr, ramp.get());
 }
+
+// Centre of the tall left fir: its widest tier above row 300 reaches 68
+// pixels to each side.
+constexpr double LEFT_FIR_X = 72;
 
 } // namespace
 
@@ -194,12 +139,14 @@ RgbaImage paintForeground() {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // The left fir stands wholly inside the layer above the bank, so the
+    // layer's leading column crosses only the tips of its lowest tiers as it
+    // slides in, never a cut through the tree.
     drawFirTree(cr, 560, 470, 270, tall, rng);
-    drawFirTree(cr, 48, 475, 440, tall, rng);
+    drawFirTree(cr, LEFT_FIR_X, 475, 440, tall, rng);
     drawFirTree(cr, 604, 478, 460, tall, rng);
-    drawFirTree(cr, -14, 470, 300, tall, rng);
     cairo_restore(cr);
-    snowBankWithSoftLeftEnd(cr, rng);
+    snowBankWithSoftLeftEnd(cr);
     fence(cr);
     lantern(cr, 262, bankTop(262) + 24);
     present(cr, 522, bankTop(522) + 24, 26, night::hollyRed, night::candleGold);

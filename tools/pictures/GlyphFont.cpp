@@ -41,13 +41,15 @@ constexpr double PATH_TOP = MARGIN_UP_DOWN + 0.5;
 constexpr double PATH_BOTTOM = KEPT_ROWS - MARGIN_UP_DOWN - 1;
 const Colour EDGE = night::outline;
 
-// White at the top to pale gold at the foot: drawn half transparent over
-// the dark night, anything deeper would turn to khaki.
+// White at the top to ice blue at the foot. The scroller draws the glyphs
+// half transparent over the frosted pane of its background, whose blue
+// they share: together they read as bright ice. A warm fill would mix with
+// the blue to grey.
 Pattern glyphGradient() {
     Pattern g = linearGradient(0, 2, 0, 30);
     addStop(g, 0.0, hexColour(0xffffff));
-    addStop(g, 0.5, hexColour(0xfff2c0));
-    addStop(g, 1.0, hexColour(0xffe08a));
+    addStop(g, 0.45, hexColour(0xd8e8ff));
+    addStop(g, 1.0, hexColour(0x9ec8ff));
     return g;
 }
 

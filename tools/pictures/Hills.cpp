@@ -6,6 +6,7 @@
 #include "tools/pictures/FirTree.h"
 #include "tools/pictures/NightPalette.h"
 #include "tools/pictures/Pictures.h"
+#include "tools/pictures/SnowBank.h"
 
 namespace {
 
@@ -142,6 +143,53 @@ double farRidge(double x) { return 296 + 16 * std::sin(x * 0.009 + 1.0) + 9 * st
 double midRidge(double x) { return 332 + 20 * std::sin(x * 0.007 + 2.5) + 8 * std::sin(x * 0.031 + 1.2); }
 double nearRidge(double x) { return 372 + 22 * std::sin(x * 0.006 + 0.4) + 11 * std::sin(x * 0.019 + 2.0); }
 
+// The near end of the foreground's snow bank, lying in the corner of the
+// hills: under the bank's faded left columns it is the bank's own snow, and
+// past them it ends in a drift that runs down into the near slope.
+constexpr double DRIFT_FROM = BANK_RAMP + 8;
+constexpr double DRIFT_TO = DRIFT_FROM + 70;
+
+double driftTop(double x) {
+    if (x <= DRIFT_FROM) {
+        return bankTop(x);
+    }
+    double t = std::fmin(1, (x - DRIFT_FROM) / (DRIFT_TO - DRIFT_FROM));
+    double eased = t * t * (3 - 2 * t);
+    return std::fmax(bankTop(x), bankTop(DRIFT_FROM) + (490 - bankTop(DRIFT_FROM)) * eased);
+}
+
+// The drift as the current path, its top raised by `lift` pixels.
+void driftPath(cairo_t* cr, double lift) {
+    cairo_move_to(cr, 0, 480);
+    for (double x = 0; x <= DRIFT_TO; x += 2) {
+        cairo_line_to(cr, x, driftTop(x) - lift);
+    }
+    cairo_line_to(cr, DRIFT_TO, 480);
+    cairo_close_path(cr);
+}
+
+void bankEnd(cairo_t* cr) {
+    // The bank's rim straddles its top: the clip leaves room for it.
+    cairo_save(cr);
+    driftPath(cr, 2);
+    cairo_clip(cr);
+    paintBankSnow(cr);
+    cairo_restore(cr);
+
+    // The drift's own edge, bright where the moon catches it and fading
+    // into the slope below.
+    cairo_move_to(cr, DRIFT_FROM, driftTop(DRIFT_FROM));
+    for (double x = DRIFT_FROM + 2; x <= DRIFT_TO; x += 2) {
+        cairo_line_to(cr, x, driftTop(x));
+    }
+    Pattern rim = linearGradient(0, driftTop(DRIFT_FROM), 0, 480);
+    addStop(rim, 0.0, hexColour(0xffffff), 0.9);
+    addStop(rim, 1.0, hexColour(0xffffff), 0.0);
+    cairo_set_source(cr, rim.get());
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 RgbaImage paintFarHills() {
@@ -190,5 +238,6 @@ RgbaImage paintNearHills() {
     for (double x : {120.0, 212.0, 395.0, 488.0, 505.0}) {
         drawFirTree(cr, x, nearRidge(x) + 26, rng.range(34, 52), fir, rng);
     }
+    bankEnd(cr);
     return canvas.image();
 }

@@ -10,10 +10,26 @@
 
 namespace {
 
-// Warm dark outline of the group's gold letters, and the ice-white halo of
-// the title: blurred, both keep the letters luminous instead of muddy.
+constexpr double PI = 3.14159265358979323846;
+
+// Warm dark outline of the group's gold letters, and the ice-blue halo of
+// the title: blurred, both keep the letters luminous instead of muddy. The
+// blur also averages in the colour of the title's clear pixels, so they are
+// ice blue too: the smear reads as frost, not as grey.
 const Colour AMBER = hexColour(0x5a3208);
-const Colour ICE = hexColour(0xe8f0ff);
+const Colour ICE = hexColour(0x8cbcff);
+
+// The title's ribbon waves along its length: a straight line along a row
+// would stay a sharp line through the horizontal blur.
+constexpr double RIBBON_WAVE = 6.5;        // pixels above and below its middle
+constexpr double RIBBON_WAVELENGTH = 84;   // pixels
+
+void ribbonPath(cairo_t* cr, double left, double right, double middleY) {
+    cairo_new_path(cr);
+    for (double x = left; x <= right; x += 2) {
+        cairo_line_to(cr, x, middleY + RIBBON_WAVE * std::sin((x - 320) * 2 * PI / RIBBON_WAVELENGTH));
+    }
+}
 
 // Snow lying on every upward-facing edge of the letters: the part of each
 // letter that the same letter, lowered by `depth`, does not cover.
@@ -130,29 +146,28 @@ RgbaImage paintTitleLogo() {
     title.trim = hexColour(0xffe7a0);
     title.trimWidth = 2.5;
     title.top = hexColour(0xffffff);
-    title.middle = night::snow;
-    title.bottom = hexColour(0xc4d6fa);
+    title.middle = hexColour(0xc8deff);
+    title.bottom = hexColour(0x8cbcff);
     title.glowWidth = 16;
     title.glow = ICE;
-    title.glowAlpha = 0.55;
+    title.glowAlpha = 0.5;
     fitLetteringWidth(cr, title, 580);
     title.baselineY = 118;
     InkBox box = paintLettering(cr, title);
 
-    // A red ribbon line under the name, tied with holly at both ends, in
+    // A red ribbon waving under the name, tied with holly at both ends, in
     // the same halo as the letters so it blurs along with them.
     double ribbonY = box.bottom + 17;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, box.left + 40, ribbonY);
-    cairo_line_to(cr, box.right - 40, ribbonY);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    ribbonPath(cr, box.left + 40, box.right - 40, ribbonY);
     strokeGlow(cr, ICE, 3.5, 10, 0.4);
     setColour(cr, hexColour(0x8a0c24));
     cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
     setColour(cr, night::hollyRed);
     cairo_set_line_width(cr, 5);
-    cairo_move_to(cr, box.left + 40, ribbonY);
-    cairo_line_to(cr, box.right - 40, ribbonY);
+    ribbonPath(cr, box.left + 40, box.right - 40, ribbonY);
     cairo_stroke(cr);
     drawHolly(cr, box.left + 30, ribbonY, 0.95, 0.2);
     drawHolly(cr, box.right - 30, ribbonY, 0.95, 2.9);
@@ -162,7 +177,7 @@ RgbaImage paintTitleLogo() {
     twinkle(cr, 300, box.top - 14, 4.5, 0.8);
     twinkle(cr, box.right - 90, box.top - 9, 7, 0.9);
     drawStar(cr, box.right + 4, box.top - 4, 13, true);
-    return withClearColour(canvas.image(), toRgba(night::snow));
+    return withClearColour(canvas.image(), toRgba(ICE));
 }
 
 RgbaImage paintSmallTitle() {

@@ -91,6 +91,46 @@ void drawHaze(cairo_t* cr, double x, double y, double radius, double alpha) {
     cairo_restore(cr);
 }
 
+// Columns and rows of the frosted pane behind the scroller's text: the text
+// runs centred on x = 240 or x = 400, and the glyphs are drawn half
+// transparent, so the pane gives them half their brightness and their ice
+// blue. Its edges fade out over PANE_FEATHER pixels: no edge anywhere.
+constexpr double PANE_LEFT = 84;
+constexpr double PANE_RIGHT = 556;
+constexpr double PANE_TOP = 24;
+constexpr double PANE_BOTTOM = 456;
+constexpr double PANE_FEATHER = 56;
+
+// A soft profile across [from, to]: clear at both ends, full inside.
+Pattern paneProfile(double x0, double y0, double x1, double y1, double length) {
+    Pattern profile = linearGradient(x0, y0, x1, y1);
+    double feather = PANE_FEATHER / length;
+    for (int i = 0; i <= 8; ++i) {
+        double t = i / 8.0;
+        double eased = t * t * (3 - 2 * t);
+        cairo_pattern_add_color_stop_rgba(profile.get(), feather * t, 0, 0, 0, eased);
+        cairo_pattern_add_color_stop_rgba(profile.get(), 1 - feather * t, 0, 0, 0, eased);
+    }
+    return profile;
+}
+
+void frostedPane(cairo_t* cr) {
+    double width = PANE_RIGHT - PANE_LEFT;
+    double height = PANE_BOTTOM - PANE_TOP;
+    cairo_push_group(cr);
+    Pattern glass = linearGradient(0, PANE_TOP, 0, PANE_BOTTOM);
+    addStop(glass, 0.0, hexColour(0x203a78), 0.9);
+    addStop(glass, 0.5, hexColour(0x284682), 0.9);
+    addStop(glass, 1.0, hexColour(0x1e3874), 0.9);
+    cairo_set_source(cr, glass.get());
+    Pattern across = paneProfile(PANE_LEFT, 0, PANE_RIGHT, 0, width);
+    cairo_mask(cr, across.get());
+    Pattern pane(cairo_pop_group(cr));
+    cairo_set_source(cr, pane.get());
+    Pattern down = paneProfile(0, PANE_TOP, 0, PANE_BOTTOM, height);
+    cairo_mask(cr, down.get());
+}
+
 } // namespace
 
 RgbaImage paintSky() {
@@ -134,6 +174,7 @@ RgbaImage paintScrollerBackground() {
     addStop(vignette, 1.0, night::deepestBlue, 0.55);
     cairo_set_source(cr, vignette.get());
     cairo_paint(cr);
+    frostedPane(cr);
     paintScrollerFrame(cr);
     return canvas.image();
 }

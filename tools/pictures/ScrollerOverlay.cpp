@@ -108,17 +108,24 @@ void snowLedge(cairo_t* cr, DeterministicRandom& rng) {
     }
 }
 
-// The frame counter is written in white from the top-left corner: frost
-// and ice stay out of its box, so it reads against the dark fade.
-constexpr double COUNTER_WIDTH = 60;
-constexpr double COUNTER_HEIGHT = 12;
+// The frame counter is written in white from the top-left corner, 8 rows
+// of 8-pixel characters over the dark fade. The frost and ice fade out
+// around it inside an ellipse, clear over the counter and whole beyond
+// COUNTER_FADE times its radii, so the corner has no cut-out edge.
+constexpr double COUNTER_CLEAR_X = 64;
+constexpr double COUNTER_CLEAR_Y = 16;
+constexpr double COUNTER_FADE = 1.9;
 
-void clipOutCounter(cairo_t* cr) {
-    cairo_rectangle(cr, 0, 0, 640, 480);
-    cairo_rectangle(cr, 0, 0, COUNTER_WIDTH, COUNTER_HEIGHT);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+Pattern fadeAroundCounter() {
+    Pattern mask = radialGradient(0, 0, 1, 0, 0, COUNTER_FADE);
+    for (int i = 0; i <= 8; ++i) {
+        double t = i / 8.0;
+        cairo_pattern_add_color_stop_rgba(mask.get(), t, 0, 0, 0, t * t * (3 - 2 * t));
+    }
+    cairo_matrix_t toEllipse;
+    cairo_matrix_init_scale(&toEllipse, 1 / COUNTER_CLEAR_X, 1 / COUNTER_CLEAR_Y);
+    cairo_pattern_set_matrix(mask.get(), &toEllipse);
+    return mask;
 }
 
 } // namespace
@@ -127,14 +134,16 @@ void paintScrollerFrame(cairo_t* cr) {
     DeterministicRandom rng(0xb2u);
     fade(cr, 0, 96, 1.0, 0.0);
     fade(cr, 370, 480, 0.0, 0.92);
-    cairo_save(cr);
-    clipOutCounter(cr);
+    cairo_push_group(cr);
     frostCorner(cr, rng, 0, 0, PI / 4);
     frostCorner(cr, rng, 640, 0, 3 * PI / 4);
     frostCorner(cr, rng, 0, 480, -PI / 4);
     frostCorner(cr, rng, 640, 480, -3 * PI / 4);
     icicles(cr, rng);
-    cairo_restore(cr);
+    Pattern frostAndIce(cairo_pop_group(cr));
+    cairo_set_source(cr, frostAndIce.get());
+    Pattern aroundCounter = fadeAroundCounter();
+    cairo_mask(cr, aroundCounter.get());
     snowLedge(cr, rng);
 }
 

@@ -1,0 +1,8 @@
+#include "program/StartUp.h"
+
+#include "memtrack/MemoryTracker.h"
+
+void startUp()
+{
+    memtrack::trackerStart();
+}

@@ -1,0 +1,60 @@
+#include "show/PlasmaScene.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "kernels/Plasma.h"
+#include "media/Screen.h"
+
+PlasmaState plasma;
+
+namespace {
+
+constexpr int firstRevealPosition = 21;
+constexpr double fullReveal = 1000.0;
+
+SDL_Rect rowRect(int x, int y)
+{
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = curtainWidth;
+    rect.h = 1;
+    return rect;
+}
+
+}  // namespace
+
+void advanceReveal(PlasmaState& state, int songPosition, double frameTime)
+{
+    if (songPosition >= firstRevealPosition) {
+        state.reveal += frameTime * 0.3;
+    }
+    if (state.reveal > fullReveal) {
+        state.reveal = fullReveal;
+    }
+}
+
+int curtainRowX(double elapsed, int row)
+{
+    return static_cast<int>(std::sin((elapsed + row) * 0.01) * 16.0 + 320.0);
+}
+
+void Demo::drawPlasma(Surface& target)
+{
+    fillPlasma(target);
+    advanceReveal(plasma, currentFrame.songPosition, SCREEN.frameTime);
+    for (int i = 0; i < curtainRows; ++i) {
+        const int chance = std::rand() % 1000;   // drawn for every row, shown or not
+        if (chance < plasma.reveal) {
+            curtain.blit(rowRect(0, i), target, rowRect(curtainRowX(SCREEN.elapsed, i), curtainTop + i));
+        }
+    }
+    drawSnowSmall();
+    littleTitle.draw(target, 0, 0);
+    drawSnowLarge();
+}
