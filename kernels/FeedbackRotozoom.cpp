@@ -143,7 +143,7 @@ bool drawFeedback(Surface& destination, double scale, float angle, Surface& sour
     RotozoomFrame frame(scale, angle, shiftX, shiftY);
     uint8_t* rows = static_cast<uint8_t*>(to->pixels);
     const uint16_t* pixels = static_cast<const uint16_t*>(from->pixels);
-    if (drawRotozoomWindows(rows, pixels, frame, copy)) return true;
+    if (drawRotozoomWindows(rows, pixels, jitter, frame, copy)) return true;
     const RowDrawer draw = rowDrawerOnThisMachine();
     layDownShakeOffsets(shakeOffsets);
     for (int r = 0; r < DRAWN_ROWS; ++r) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kernels/CpuFeatures.h"
-#include "kernels/FeedbackRotozoom.h"
+#include "kernels/RowCopy.h"
 #include "kernels/RotozoomFrame.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
@@ -93,7 +93,7 @@ int bandSpan(int32_t step) {
 // Lays down the plan for this call's steps and the jitter as it stands now.
 // False when a band could reach past its windows: steps of more than about
 // one pixel along a row or 0.06 across it, or a shift outside -1..1.
-KERNELS_AVX512 bool planWindows(WindowPlan& plan, int32_t stepU, int32_t stepV) {
+KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int32_t stepU, int32_t stepV) {
     const int spanU = bandSpan(stepU);
     const int spanV = bandSpan(stepV);
     const int windows = spanV + 3;   // one more row on each side for the jitter
@@ -130,7 +130,7 @@ KERNELS_AVX512 bool planWindows(WindowPlan& plan, int32_t stepU, int32_t stepV) 
     // One jitter row's shifts as dx + 32 x dy per pixel.
     alignas(64) uint16_t shifts[SIDE];
     for (int row = 0; row < 32; ++row) {
-        const int32_t* pairs = jitter[row];
+        const int32_t* pairs = shakes[row];
         for (int i = 0; i < SIDE; i += LANES512) {
             const __m512i* from = reinterpret_cast<const __m512i*>(pairs + 2 * i);
             const __m512i low = _mm512_packs_epi32(_mm512_loadu_si512(from), _mm512_loadu_si512(from + 1));
@@ -254,8 +254,9 @@ WindowPlan windowPlan;
 
 }  // namespace
 
-bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, RotozoomFrame& frame, const RowCopy* copy) {
-    if (!kernelsMayUseAvx512() || !planWindows(windowPlan, frame.stepU, frame.stepV)) return false;
+bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, const JitterRows& shakes, RotozoomFrame& frame,
+                         const RowCopy* copy) {
+    if (!kernelsMayUseAvx512() || !planWindows(windowPlan, shakes, frame.stepU, frame.stepV)) return false;
     const WindowRowDrawer draw = windowRowDrawer(windowPlan.windows);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
         const int32_t u = truncateToInt32(double(frame.u) * 65536);
@@ -264,10 +265,10 @@ bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, RotozoomF
         const int shakeRow = std::rand() & 31;
         uint16_t* out = reinterpret_cast<uint16_t*>(destination + r * PITCH);
         if (rowStaysInRange(u, v, frame.stepU, frame.stepV))
-            draw(out, source, uint32_t(u), uint32_t(v), windowPlan, windowPlan.picks[shakeRow], jitter[shakeRow]);
+            draw(out, source, uint32_t(u), uint32_t(v), windowPlan, windowPlan.picks[shakeRow], shakes[shakeRow]);
         else
             drawSamplesSingly(out, source, uint32_t(u), uint32_t(v), uint32_t(frame.stepU), uint32_t(frame.stepV),
-                              jitter[shakeRow], SIDE);
+                              shakes[shakeRow], SIDE);
         if (copy != nullptr) std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
     }
     return true;
@@ -275,6 +276,6 @@ bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, RotozoomF
 
 #else
 
-bool drawRotozoomWindows(uint8_t*, const uint16_t*, RotozoomFrame&, const RowCopy*) { return false; }
+bool drawRotozoomWindows(uint8_t*, const uint16_t*, const JitterRows&, RotozoomFrame&, const RowCopy*) { return false; }
 
 #endif
