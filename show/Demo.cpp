@@ -8,6 +8,7 @@
 #include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
 #include "show/Snowfall.h"
+#include "show/StartupSteps.h"
 #include "media/Screen.h"
 #include "kernels/TextWriter.h"
 
@@ -64,15 +65,21 @@ Demo::Demo(DisplayOpener openDisplay)
     // SDL's pixels; the runs they need are made as the pictures load.
     useDirectBlits();
     openDisplay();
+    startupStepDone("display opened");
     showLoadingScreen();
+    startupStepDone("loading screen shown");
     loadPictures();
+    startupStepDone("pictures loaded");
     setUpFlakes();
     SCREEN.flip();
     cutGlyphs(font);
+    startupStepDone("glyphs cut");
     blurLogos(picture);
+    startupStepDone("blurred logo frames made");
     createWorkSurfaces();
     composeOpeningBackdrop();
     SCREEN.flip();
+    startupStepDone("work pictures and backdrop made");
 }
 
 Demo::~Demo() = default;
