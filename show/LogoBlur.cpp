@@ -9,6 +9,10 @@
 #include "kernels/CpuFeatures.h"
 #include "media/Surface.h"
 
+#if KERNELS_HAVE_AVX2_COPIES
+#include <immintrin.h>
+#endif
+
 const SDL_PixelFormat blurFormat = {
     nullptr,            // palette
     32, 4,              // BitsPerPixel, BytesPerPixel
@@ -56,11 +60,6 @@ private:
 
 namespace {
 
-typedef uint32_t Sums __attribute__((vector_size(64)));     // 16 channel sums: 4 pixels
-typedef float Quotients __attribute__((vector_size(64)));
-typedef int32_t Whole __attribute__((vector_size(64)));
-typedef uint8_t Bytes __attribute__((vector_size(16)));
-constexpr int LANES = 16;
 
 // The running sums of one row, padded so that every window is the difference
 // of two entries, with no clamping: entry (k x 4 + c) holds channel c summed
@@ -97,10 +96,14 @@ inline __attribute__((always_inline)) uint8_t windowAverage(uint32_t sum, float 
     return uint8_t(int32_t((float(sum) + 0.5f) * inverse));
 }
 
-// Rows first to end of the picture, through a scratch of padded sums.
+// Rows first to end of the picture, through a scratch of padded sums; each
+// row's bytes from `vectorBytes` on averaged one by one (all of them
+// here; the AVX2 copy does the leading ones eight pixels at a time).
 inline __attribute__((always_inline)) void blurRowRange(const uint8_t* source, int sourcePitch, uint8_t* target,
                                                         int targetPitch, int width, int first, int end, int reach,
-                                                        uint32_t* sums)
+                                                        uint32_t* sums,
+                                                        void (*averageLeading)(const uint32_t*, const uint32_t*,
+                                                                               uint8_t*, int, float))
 {
     const int pad = reach + 1;
     const float inverse = 1.0f / float(2 + 2 * reach);
@@ -110,14 +113,9 @@ inline __attribute__((always_inline)) void blurRowRange(const uint8_t* source, i
         padRunningSums(source + static_cast<std::ptrdiff_t>(y) * sourcePitch, width, pad, sums);
         uint8_t* out = target + static_cast<std::ptrdiff_t>(y) * targetPitch;
         int i = 0;
-        for (; i + LANES <= bytes; i += LANES) {
-            Sums low, upper;
-            std::memcpy(&low, sums + i, sizeof low);
-            std::memcpy(&upper, high + i, sizeof upper);
-            const Quotients quotient =
-                (__builtin_convertvector(upper - low, Quotients) + 0.5f) * inverse;
-            const Bytes averages = __builtin_convertvector(__builtin_convertvector(quotient, Whole), Bytes);
-            std::memcpy(out + i, &averages, sizeof averages);
+        if (averageLeading != nullptr) {
+            i = bytes / 32 * 32;
+            averageLeading(sums, high, out, i, inverse);
         }
         for (; i < bytes; ++i)
             out[i] = windowAverage(high[i] - sums[i], inverse);
@@ -127,16 +125,42 @@ inline __attribute__((always_inline)) void blurRowRange(const uint8_t* source, i
 void blurRowRangePortable(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width,
                           int first, int end, int reach, uint32_t* sums)
 {
-    blurRowRange(source, sourcePitch, target, targetPitch, width, first, end, reach, sums);
+    blurRowRange(source, sourcePitch, target, targetPitch, width, first, end, reach, sums, nullptr);
 }
 
 using RowRangeBlur = void (*)(const uint8_t*, int, uint8_t*, int, int, int, int, int, uint32_t*);
 
 #if KERNELS_HAVE_AVX2_COPIES
+// Eight window averages from the sums at `at`, as windowAverage makes them
+// (the sums stay below 2^31, so they convert as signed).
+KERNELS_AVX2 inline __m256i eightAverages(const uint32_t* low, const uint32_t* high, int at, __m256 scale)
+{
+    const __m256i sums = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(high + at)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low + at)));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(sums), _mm256_set1_ps(0.5f)), scale));
+}
+
+// The first `bytes` (a multiple of 32) of a row, 32 at a time, packed back
+// to bytes in order.
+KERNELS_AVX2 void averageLeadingAvx2(const uint32_t* low, const uint32_t* high, uint8_t* out, int bytes,
+                                     float inverse)
+{
+    const __m256 scale = _mm256_set1_ps(inverse);
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int i = 0; i < bytes; i += 32) {
+        const __m256i words =
+            _mm256_packus_epi32(eightAverages(low, high, i, scale), eightAverages(low, high, i + 8, scale));
+        const __m256i moreWords =
+            _mm256_packus_epi32(eightAverages(low, high, i + 16, scale), eightAverages(low, high, i + 24, scale));
+        const __m256i averages = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, moreWords), inOrder);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), averages);
+    }
+}
+
 KERNELS_AVX2 void blurRowRangeAvx2(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
                                    int width, int first, int end, int reach, uint32_t* sums)
 {
-    blurRowRange(source, sourcePitch, target, targetPitch, width, first, end, reach, sums);
+    blurRowRange(source, sourcePitch, target, targetPitch, width, first, end, reach, sums, averageLeadingAvx2);
 }
 
 RowRangeBlur rowRangeBlurOnThisMachine() { return kernelsMayUseAvx2() ? blurRowRangeAvx2 : blurRowRangePortable; }
