@@ -10,7 +10,9 @@
 #   bench/live_cpu.sh BUILD_DIR [ROUNDS] [WARMUP] [SAMPLE]
 #
 # Needs Xvfb. The show runs as `yulemark --windowed --scale 1 --mute --start
-# ORDER` from BUILD_DIR (where data.pak is).
+# ORDER` from BUILD_DIR (where data.pak is); FLOOR names another floor
+# program (by default BUILD_DIR/bench/present_floor), so that an older show
+# can be measured against the same floor.
 set -eu
 
 build=$(cd "${1:?usage: live_cpu.sh BUILD_DIR [ROUNDS] [WARMUP] [SAMPLE]}" && pwd)
@@ -18,7 +20,7 @@ rounds=${2:-3}
 warmup=${3:-10}
 sample=${4:-12}
 show=$build/yulemark
-floor=$build/bench/present_floor
+floor=${FLOOR:-$build/bench/present_floor}
 for program in "$show" "$floor"; do
     [ -x "$program" ] || { echo "live_cpu.sh: no $program (build it first)" >&2; exit 2; }
 done
