@@ -40,7 +40,7 @@ void memsetFrame(SDL_Surface* screen, uint8_t value)
         SDL_UnlockSurface(screen);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

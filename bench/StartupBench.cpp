@@ -186,7 +186,10 @@ void BM_StartUp(benchmark::State& state)
     }
 }
 
-double fastest(std::vector<double> values) { return *std::min_element(values.begin(), values.end()); }
+double fastest(std::vector<double> values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 double median(std::vector<double> values)
 {
@@ -216,7 +219,7 @@ void printSummary()
     }
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kernels/CpuFeatures.h"
-#include "kernels/RowCopy.h"
 #include "kernels/RotozoomFrame.h"
+#include "kernels/RowCopy.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
 // GCC 12 warns about the undefined pass-through operand inside some AVX-512
@@ -31,8 +31,9 @@ using feedbackBuffer::TORUS_MASK;
 
 // Samples one by one straight from the jitter pairs, as the definition
 // reads: where the window rows below cannot serve a band or a row.
-void drawSamplesSingly(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU,
-                       uint32_t stepV, const int32_t* pairs, int count) {
+void drawSamplesSingly(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
+                       const int32_t* pairs, int count)
+{
     for (int i = 0; i < count; ++i) {
         const uint32_t x = uint32_t(int32_t(u) >> 16) + uint32_t(pairs[2 * i]);
         const uint32_t y = uint32_t(int32_t(v) >> 16) + uint32_t(pairs[2 * i + 1]);
@@ -50,12 +51,12 @@ void drawSamplesSingly(uint16_t* out, const uint16_t* source, uint32_t u, uint32
 // every window with one word permute, the later windows only for the pixels
 // that lie in them or below. Each pixel's place is worked out in 16-bit
 // lanes: its column in the window plus 32 x its window row make one index.
-constexpr int LANES512 = 32;         // 16-bit lanes of a register
-constexpr int BAND = 30;             // pixels per step: 30 x 1 pixel + 2 for the jitter fill a window
+constexpr int LANES512 = 32;              // 16-bit lanes of a register
+constexpr int BAND = 30;                  // pixels per step: 30 x 1 pixel + 2 for the jitter fill a window
 constexpr int FULL_BANDS = SIDE / BAND;   // and the row's last 2 pixels
 static_assert(FULL_BANDS == 17, "bands 0..15 share one register of starts, band 16 has its own");
 constexpr int WINDOW_COLUMNS = LANES512;
-constexpr int MOST_WINDOWS = 5;      // the scene's steps need 3 to 5
+constexpr int MOST_WINDOWS = 5;   // the scene's steps need 3 to 5
 
 struct WindowPlan {
     int windows = 0;   // source rows one band may read, jitter included
@@ -86,18 +87,21 @@ struct WindowPlan {
 };
 
 // How many whole pixels the positions of one band may differ by along a step.
-int bandSpan(int32_t step) {
+int bandSpan(int32_t step)
+{
     return int((int64_t(BAND - 1) * (step < 0 ? -int64_t(step) : int64_t(step)) + 0xFFFF) >> 16);
 }
 
 // Lays down the plan for this call's steps and the jitter as it stands now.
 // False when a band could reach past its windows: steps of more than about
 // one pixel along a row or 0.06 across it, or a shift outside -1..1.
-KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int32_t stepU, int32_t stepV) {
+KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int32_t stepU, int32_t stepV)
+{
     const int spanU = bandSpan(stepU);
     const int spanV = bandSpan(stepV);
     const int windows = spanV + 3;   // one more row on each side for the jitter
-    if (spanU + 3 > WINDOW_COLUMNS || windows > MOST_WINDOWS) return false;
+    if (spanU + 3 > WINDOW_COLUMNS || windows > MOST_WINDOWS)
+        return false;
     plan.windows = windows;
     plan.stepU = stepU;
     plan.stepV = stepV;
@@ -109,8 +113,8 @@ KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int3
         const int64_t dv = int64_t(j) * stepV;
         plan.fractionU[j] = uint16_t(du & 0xFFFF);
         plan.fractionV[j] = uint16_t(dv & 0xFFFF);
-        whole[j] = uint16_t(plan.originColumns + int32_t(du >> 16) +
-                            WINDOW_COLUMNS * (plan.originRows + int32_t(dv >> 16)));
+        whole[j] =
+            uint16_t(plan.originColumns + int32_t(du >> 16) + WINDOW_COLUMNS * (plan.originRows + int32_t(dv >> 16)));
     }
     plan.origin = uint32_t(plan.originRows * SIDE + plan.originColumns);
     for (int band = 0; band < 16; ++band) {
@@ -123,7 +127,9 @@ KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int3
     // dx + 32 x dy in one multiply-add. The packs work within 128-bit lanes,
     // so the words come out in the order this permute puts right.
     const __m512i pairWeights = _mm512_set1_epi32(1 | WINDOW_COLUMNS << 16);
-    alignas(64) static const uint16_t packedOrder[LANES512] = {0, 1, 8, 9, 16, 17, 24, 25, 2, 3, 10, 11, 18, 19, 26, 27, 4, 5, 12, 13, 20, 21, 28, 29, 6, 7, 14, 15, 22, 23, 30, 31};
+    alignas(64) static const uint16_t packedOrder[LANES512] = {0,  1,  8,  9,  16, 17, 24, 25, 2,  3,  10,
+                                                               11, 18, 19, 26, 27, 4,  5,  12, 13, 20, 21,
+                                                               28, 29, 6,  7,  14, 15, 22, 23, 30, 31};
     const __m512i inOrder = _mm512_load_si512(packedOrder);
     const __m512i one = _mm512_set1_epi16(1);
     __m512i largest = _mm512_setzero_si512();   // of every shift + 1, as unsigned words
@@ -135,8 +141,10 @@ KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int3
             const __m512i* from = reinterpret_cast<const __m512i*>(pairs + 2 * i);
             const __m512i low = _mm512_packs_epi32(_mm512_loadu_si512(from), _mm512_loadu_si512(from + 1));
             const __m512i high = _mm512_packs_epi32(_mm512_loadu_si512(from + 2), _mm512_loadu_si512(from + 3));
-            largest = _mm512_max_epu16(largest, _mm512_max_epu16(_mm512_add_epi16(low, one), _mm512_add_epi16(high, one)));
-            const __m512i words = _mm512_packs_epi32(_mm512_madd_epi16(low, pairWeights), _mm512_madd_epi16(high, pairWeights));
+            largest =
+                _mm512_max_epu16(largest, _mm512_max_epu16(_mm512_add_epi16(low, one), _mm512_add_epi16(high, one)));
+            const __m512i words =
+                _mm512_packs_epi32(_mm512_madd_epi16(low, pairWeights), _mm512_madd_epi16(high, pairWeights));
             _mm512_store_si512(shifts + i, _mm512_permutexvar_epi16(inOrder, words));
         }
         for (int band = 0; band < FULL_BANDS; ++band)
@@ -152,8 +160,9 @@ KERNELS_AVX512 bool planWindows(WindowPlan& plan, const JitterRows& shakes, int3
 // taken two at a time by a two-register word permute, whose bit 5 chooses
 // between them; bits 6 and 7 choose among the pairs and the fifth window.
 template <int WINDOWS>
-KERNELS_AVX512 inline __attribute__((always_inline)) __m512i pickFromWindows(const uint16_t* window, __m512i index) {
-#define rows(w) _mm512_loadu_si512(window + (w) * SIDE)
+KERNELS_AVX512 inline __attribute__((always_inline)) __m512i pickFromWindows(const uint16_t* window, __m512i index)
+{
+#define rows(w) _mm512_loadu_si512(window + (w)*SIDE)
     __m512i pixels = _mm512_permutex2var_epi16(rows(0), index, rows(1));
     if (WINDOWS == 3) {
         const __mmask32 third = _mm512_movepi16_mask(_mm512_slli_epi16(index, 9));
@@ -176,7 +185,8 @@ KERNELS_AVX512 inline __attribute__((always_inline)) __m512i pickFromWindows(con
 // sampled singly.
 template <int WINDOWS>
 KERNELS_AVX512 void drawRowWindows(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v,
-                                   const WindowPlan& plan, const uint16_t (*picks)[LANES512], const int32_t* pairs) {
+                                   const WindowPlan& plan, const uint16_t (*picks)[LANES512], const int32_t* pairs)
+{
     constexpr uint32_t WINDOWS_REACH = (WINDOWS - 1) * SIDE + WINDOW_COLUMNS - 1;
     const uint32_t stepU = uint32_t(plan.stepU);
     const uint32_t stepV = uint32_t(plan.stepV);
@@ -184,17 +194,19 @@ KERNELS_AVX512 void drawRowWindows(uint16_t* out, const uint16_t* source, uint32
     // Every band's first window at once: bands 0..15 in one register, 16 alone.
     const __m512i bandsU = _mm512_add_epi32(_mm512_set1_epi32(int(u)), _mm512_load_si512(plan.bandStartsU));
     const __m512i bandsV = _mm512_add_epi32(_mm512_set1_epi32(int(v)), _mm512_load_si512(plan.bandStartsV));
-    const __m512i starts = _mm512_and_si512(
-        _mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(bandsV, 16), 9), _mm512_srai_epi32(bandsU, 16)),
-                         _mm512_set1_epi32(plan.origin)),
-        _mm512_set1_epi32(TORUS_MASK));
+    const __m512i starts =
+        _mm512_and_si512(_mm512_sub_epi32(_mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(bandsV, 16), 9),
+                                                           _mm512_srai_epi32(bandsU, 16)),
+                                          _mm512_set1_epi32(plan.origin)),
+                         _mm512_set1_epi32(TORUS_MASK));
     const __mmask16 pastTheEnd = _mm512_cmpgt_epu32_mask(starts, _mm512_set1_epi32(TORUS_MASK - WINDOWS_REACH));
     alignas(64) uint32_t windowStarts[FULL_BANDS];
     _mm512_store_si512(windowStarts, _mm512_maskz_mov_epi32(__mmask16(~pastTheEnd), starts));
     constexpr int LAST = FULL_BANDS - 1;
     const uint32_t lastU = u + LAST * BAND * stepU;
     const uint32_t lastV = v + LAST * BAND * stepV;
-    const uint32_t lastStart = (uint32_t(int32_t(lastV) >> 16) * SIDE + uint32_t(int32_t(lastU) >> 16) - plan.origin) & TORUS_MASK;
+    const uint32_t lastStart =
+        (uint32_t(int32_t(lastV) >> 16) * SIDE + uint32_t(int32_t(lastU) >> 16) - plan.origin) & TORUS_MASK;
     const bool lastPastTheEnd = lastStart > TORUS_MASK - WINDOWS_REACH;
     windowStarts[LAST] = lastPastTheEnd ? 0 : lastStart;
 
@@ -233,7 +245,8 @@ KERNELS_AVX512 void drawRowWindows(uint16_t* out, const uint16_t* source, uint32
 using WindowRowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, const WindowPlan&,
                                  const uint16_t (*)[LANES512], const int32_t*);
 
-WindowRowDrawer windowRowDrawer(int windows) {
+WindowRowDrawer windowRowDrawer(int windows)
+{
     switch (windows) {
     case 3: return drawRowWindows<3>;
     case 4: return drawRowWindows<4>;
@@ -243,7 +256,8 @@ WindowRowDrawer windowRowDrawer(int windows) {
 
 // Whether a whole row's positions stay inside the 32-bit range, as the bands'
 // offsets assume.
-bool rowStaysInRange(int32_t u, int32_t v, int32_t stepU, int32_t stepV) {
+bool rowStaysInRange(int32_t u, int32_t v, int32_t stepU, int32_t stepV)
+{
     const int64_t lastU = int64_t(u) + int64_t(SIDE - 1) * stepU;
     const int64_t lastV = int64_t(v) + int64_t(SIDE - 1) * stepV;
     return lastU >= INT32_MIN && lastU <= INT32_MAX && lastV >= INT32_MIN && lastV <= INT32_MAX;
@@ -252,11 +266,13 @@ bool rowStaysInRange(int32_t u, int32_t v, int32_t stepU, int32_t stepV) {
 // Laid down anew by every call; the kernel runs on the main thread only.
 WindowPlan windowPlan;
 
-}  // namespace
+}   // namespace
 
 bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, const JitterRows& shakes, RotozoomFrame& frame,
-                         const RowCopy* copy) {
-    if (!kernelsMayUseAvx512() || !planWindows(windowPlan, shakes, frame.stepU, frame.stepV)) return false;
+                         const RowCopy* copy)
+{
+    if (!kernelsMayUseAvx512() || !planWindows(windowPlan, shakes, frame.stepU, frame.stepV))
+        return false;
     const WindowRowDrawer draw = windowRowDrawer(windowPlan.windows);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
         const int32_t u = truncateToInt32(double(frame.u) * 65536);
@@ -269,13 +285,17 @@ bool drawRotozoomWindows(uint8_t* destination, const uint16_t* source, const Jit
         else
             drawSamplesSingly(out, source, uint32_t(u), uint32_t(v), uint32_t(frame.stepU), uint32_t(frame.stepV),
                               shakes[shakeRow], SIDE);
-        if (copy != nullptr) std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
+        if (copy != nullptr)
+            std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
     }
     return true;
 }
 
 #else
 
-bool drawRotozoomWindows(uint8_t*, const uint16_t*, const JitterRows&, RotozoomFrame&, const RowCopy*) { return false; }
+bool drawRotozoomWindows(uint8_t*, const uint16_t*, const JitterRows&, RotozoomFrame&, const RowCopy*)
+{
+    return false;
+}
 
 #endif

@@ -103,7 +103,7 @@ int runShow(const Options& options)
     return exitSuccess;
 }
 
-}  // namespace
+}   // namespace
 
 int showFromOptions(const Options& options)
 {
@@ -121,4 +121,3 @@ int showFromOptions(const Options& options)
     SDL_Quit();
     return status;
 }
-

@@ -4,7 +4,10 @@ namespace {
 StartupListener listening = nullptr;
 }
 
-void setStartupListener(StartupListener listener) { listening = listener; }
+void setStartupListener(StartupListener listener)
+{
+    listening = listener;
+}
 
 void startupStepDone(const char* finishedStep)
 {
