@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +122,6 @@ KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u,
 }
 
 RowDrawer rowDrawerOnThisMachine() { return kernelsMayUseAvx2() ? drawRowAvx2 : drawRow; }
-
 #else
 RowDrawer rowDrawerOnThisMachine() { return drawRow; }
 #endif
