@@ -6,6 +6,7 @@
 #include "blit/Plain565.h"
 #include "blit/PreparedPicture.h"
 #include "media/BlitShortcuts.h"
+#include "media/Surface.h"
 
 namespace {
 
@@ -49,7 +50,30 @@ bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect
 {
     if (!directAllowed || &source == &destination) return false;
     if (prepared != nullptr) return prepared->blit(source, sourceRect, destination, destinationRect);
-    if (!isOpaque565Picture(source) || !isPlain565Target(destination)) return false;
-    copyRows(source, clipBlit(source, sourceRect, destination, destinationRect), destination);
+    BlitArea area;
+    if (!blitsAsPlainCopy(source, sourceRect, destination, destinationRect, area)) return false;
+    copyRows(source, area, destination);
+    return true;
+}
+
+bool drawsAsPlainCopy(const Surface& picture, const Surface& destination, int x, int y, BlitArea& area)
+{
+    if (picture.surface == nullptr || destination.surface == nullptr || blitShortcuts() != &directBlits ||
+        !blitFunctionIsSdls() || picture.prepared)
+        return false;
+    // The rectangles Surface::draw hands to its blit.
+    const Uint16 width = static_cast<Uint16>(picture.surface->w);
+    const Uint16 height = static_cast<Uint16>(picture.surface->h);
+    const SDL_Rect whole = {0, 0, width, height};
+    const SDL_Rect placed = {static_cast<Sint16>(x), static_cast<Sint16>(y), width, height};
+    return blitsAsPlainCopy(*picture.surface, whole, *destination.surface, placed, area);
+}
+
+bool blitsAsPlainCopy(const SDL_Surface& source, const SDL_Rect& sourceRect, const SDL_Surface& destination,
+                      const SDL_Rect& destinationRect, BlitArea& area)
+{
+    if (!directAllowed || &source == &destination || !isOpaque565Picture(source) || !isPlain565Target(destination))
+        return false;
+    area = clipBlit(source, sourceRect, destination, destinationRect);
     return true;
 }

@@ -12,6 +12,19 @@ class PictureRuns;
 bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
                 SDL_Surface& destination, const SDL_Rect& destinationRect);
 
+struct BlitArea;
+class Surface;
+
+// Whether the blit would be the plain row copy above; if so `area` is what
+// it copies where.
+bool blitsAsPlainCopy(const SDL_Surface& source, const SDL_Rect& sourceRect, const SDL_Surface& destination,
+                      const SDL_Rect& destinationRect, BlitArea& area);
+
+// Whether picture.draw(destination, x, y) would come here and be the plain
+// row copy (these blits in use, no test's blit function, no runs kept); if
+// so `area` is what it would copy where.
+bool drawsAsPlainCopy(const Surface& picture, const Surface& destination, int x, int y, BlitArea& area);
+
 // Test seam: false hands every blit to SDL.
 void allowDirectBlits(bool allowed);
 

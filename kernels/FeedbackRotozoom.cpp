@@ -7,6 +7,7 @@
 
 #include "kernels/CpuFeatures.h"
 #include "kernels/RotozoomFrame.h"
+#include "kernels/RotozoomWindows.h"
 #include "media/Surface.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
@@ -17,10 +18,10 @@ int32_t jitter[32][1024];
 
 namespace {
 
-constexpr int SIDE = 512;
-constexpr int DRAWN_ROWS = 480;
-constexpr int PITCH = 1024;
-constexpr uint32_t TORUS_MASK = 0x3FFFF;   // 512 x 512 pixels
+using feedbackBuffer::DRAWN_ROWS;
+using feedbackBuffer::PITCH;
+using feedbackBuffer::SIDE;
+using feedbackBuffer::TORUS_MASK;
 
 // Both buffers are addressed with the fixed 1024-byte stride and the torus
 // mask, so their shape is checked instead of trusted: the source must hold
@@ -128,25 +129,41 @@ RowDrawer rowDrawerOnThisMachine() { return drawRow; }
 // Laid down anew by every call; the kernel runs on the main thread only.
 ShakeRows shakeOffsets;
 
-}  // namespace
-
-void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& source,
-                      float shiftX, float shiftY) {
+// The call drawn through whichever rows suit this machine and these steps,
+// each row copied as `copy` says when it is not null.
+bool drawFeedback(Surface& destination, double scale, float angle, Surface& source, float shiftX, float shiftY,
+                  const RowCopy* copy) {
     SDL_Surface* to = destination.surface;
     SDL_Surface* from = source.surface;
-    if (!isFeedbackBuffer(to, DRAWN_ROWS) || !isFeedbackBuffer(from, SIDE)) return;
+    if (!isFeedbackBuffer(to, DRAWN_ROWS) || !isFeedbackBuffer(from, SIDE)) return false;
     destination.pixelsWillChange();
 
-    const RowDrawer draw = rowDrawerOnThisMachine();
     RotozoomFrame frame(scale, angle, shiftX, shiftY);
-    layDownShakeOffsets(shakeOffsets);
+    uint8_t* rows = static_cast<uint8_t*>(to->pixels);
     const uint16_t* pixels = static_cast<const uint16_t*>(from->pixels);
+    if (drawRotozoomWindows(rows, pixels, jitter, frame, copy)) return true;
+    const RowDrawer draw = rowDrawerOnThisMachine();
+    layDownShakeOffsets(shakeOffsets);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
         const int32_t u = truncateToInt32(double(frame.u) * 65536);
         const int32_t v = truncateToInt32(double(frame.v) * 65536);
         frame.nextRow();
         const uint32_t* shake = shakeOffsets[std::rand() & 31];
-        uint16_t* out = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(to->pixels) + r * PITCH);
+        uint16_t* out = reinterpret_cast<uint16_t*>(rows + r * PITCH);
         draw(out, pixels, uint32_t(u), uint32_t(v), uint32_t(frame.stepU), uint32_t(frame.stepV), shake);
+        if (copy != nullptr) std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
     }
+    return true;
+}
+
+}  // namespace
+
+void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& source,
+                      float shiftX, float shiftY) {
+    drawFeedback(destination, scale, angle, source, shiftX, shiftY, nullptr);
+}
+
+bool feedbackRotozoomCopying(Surface& destination, double scale, float angle, Surface& source, float shiftX,
+                             float shiftY, const RowCopy& copy) {
+    return drawFeedback(destination, scale, angle, source, shiftX, shiftY, &copy);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernels/RowCopy.h"
+
 class Surface;
 
 // Per-pixel sampling shifts in {-1, 0, 1}, filled once by main: 32 rows, each
@@ -12,3 +14,8 @@ extern int32_t jitter[32][1024];
 // magnifies; shifts are in source pixels.
 void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& source,
                       float shiftX, float shiftY);
+
+// feedbackRotozoom, every drawn row also copied as `copy` says. False, having
+// drawn and copied nothing, where it refuses the buffers.
+bool feedbackRotozoomCopying(Surface& destination, double scale, float angle, Surface& source, float shiftX,
+                             float shiftY, const RowCopy& copy);

@@ -6,11 +6,6 @@ namespace {
 constexpr float TURN_TO_RADIANS = 0.024543693f;   // 2 pi / 256, as a float
 }
 
-int32_t truncateToInt32(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
-    return int32_t(value);
-}
-
 // 2.355 and 1.57 stand close to 3 pi / 4 and pi / 2; 360 is close to
 // 256 x sqrt 2, so the first row starts about half the buffer's diagonal from
 // the middle and the picture turns about the centre.

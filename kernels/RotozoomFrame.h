@@ -1,6 +1,16 @@
 #pragma once
 #include <cstdint>
 
+// The feedback buffers: 512 x 512 pixels of 16 bits, rows 1024 bytes apart,
+// of which the rotozoom draws the first 480 rows; a sample's index wraps with
+// the torus mask.
+namespace feedbackBuffer {
+constexpr int SIDE = 512;
+constexpr int DRAWN_ROWS = 480;
+constexpr int PITCH = 1024;
+constexpr uint32_t TORUS_MASK = 0x3FFFF;
+}  // namespace feedbackBuffer
+
 // Where the feedback rotozoom samples its source, laid down once per call:
 // the source position of the first destination row's start, its change from
 // row to row (single precision, as the rows accumulate it) and the 16.16
@@ -24,5 +34,9 @@ struct RotozoomFrame {
 };
 
 // Truncation toward zero into 32 bits; values outside that range and NaN give
-// INT32_MIN, as the x86 conversion does, instead of being undefined.
-int32_t truncateToInt32(double value);
+// INT32_MIN, as the x86 conversion does, instead of being undefined. Inline:
+// the rotozoom converts two positions per row.
+inline int32_t truncateToInt32(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+    return int32_t(value);
+}

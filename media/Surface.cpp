@@ -79,6 +79,11 @@ void setBlitFunction(BlitFunction blit)
     activeBlit = blit ? blit : upperBlit;
 }
 
+bool blitFunctionIsSdls()
+{
+    return activeBlit == upperBlit;
+}
+
 Surface::Surface(SDL_Surface* existing) : borrowed(1), surface(existing) {}
 
 Surface::~Surface()

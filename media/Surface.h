@@ -73,3 +73,6 @@ private:
 using BlitFunction = int (*)(SDL_Surface* source, SDL_Rect* sourceRect,
                              SDL_Surface* destination, SDL_Rect* destinationRect);
 void setBlitFunction(BlitFunction blit);
+// Whether blits go to the shortcuts and then to SDL_UpperBlit, as they do
+// while no test has set a function of its own.
+bool blitFunctionIsSdls();

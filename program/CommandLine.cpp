@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "capture/CaptureFormat.h"
+#include "media/Error.h"
 #include "show/Timeline.h"
 
 const char* const usageSynopsis[] = {
@@ -407,4 +409,16 @@ private:
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[])
 {
     return Parser(argc, argv).run();
+}
+
+int refuseUsage(const std::string& reason)
+{
+    fprintf(stderr, "%s%s\n\n%s", messagePrefix(), reason.c_str(), usageText().c_str());
+    return exitUsage;
+}
+
+int refuseStartPastTheSong(int lastOrder, int startOrder)
+{
+    return refuseUsage("--start takes an order from 0 to " + std::to_string(lastOrder) + " (the song's last), not '" +
+                       std::to_string(startOrder) + "'");
 }

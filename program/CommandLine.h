@@ -65,3 +65,11 @@ std::string usageText();
 // songOrders is the number of orders of the song in data.pak, or 0 or less
 // when it could not be read (the range is then described in words).
 std::string helpText(int songOrders);
+
+// A refused command line: prints its reason (after the program's message
+// prefix) and the command forms on standard error, nothing else; returns
+// exitUsage.
+int refuseUsage(const std::string& reason);
+
+// The refusal of a --start order past the song's last.
+int refuseStartPastTheSong(int lastOrder, int startOrder);

@@ -6,6 +6,7 @@
 #include "resources/ArchiveFile.h"
 #include "resources/RegularFile.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,8 +107,9 @@ SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
     return stream;
 }
 
-// Inflates the member the archive handle has selected into a new stream.
-SDL_RWops* readSelectedMember(unzFile archive, const char* member) {
+// Inflates the member the archive handle has selected into a new stream, or
+// only its first `limit` bytes.
+SDL_RWops* readSelectedMember(unzFile archive, const char* member, size_t limit) {
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         SDL_SetError("member '%s' has a damaged directory entry", member);
@@ -122,7 +124,7 @@ SDL_RWops* readSelectedMember(unzFile archive, const char* member) {
         return nullptr;
     }
 
-    const size_t size = info.uncompressed_size;
+    const size_t size = info.uncompressed_size < limit ? size_t(info.uncompressed_size) : limit;
     // One spare byte so that an empty member still owns a distinct block.
     auto* block = static_cast<Uint8*>(malloc(size + 1));
     SDL_RWops* stream = nullptr;
@@ -156,7 +158,9 @@ int closeMemberStream(SDL_RWops* stream) {
     return 0;
 }
 
-SDL_RWops* openArchiveMember(const char* archive, const char* member) {
+namespace {
+
+SDL_RWops* openMemberHead(const char* archive, const char* member, size_t limit) {
     if (!fitsPathBuffer(archive) || !fitsPathBuffer(member)) return refuseLongPath();
 
     char nativeMember[PATH_CAPACITY];
@@ -169,14 +173,14 @@ SDL_RWops* openArchiveMember(const char* archive, const char* member) {
     if (zip == nullptr) return nullptr;
     SDL_RWops* stream = nullptr;
     if (unzLocateFile(zip, member, CASE_INSENSITIVE) == UNZ_OK)
-        stream = readSelectedMember(zip, member);
+        stream = readSelectedMember(zip, member, limit);
     else
         SDL_SetError("member '%s' not found in '%s'", member, archive);
     unzClose(zip);
     return stream;
 }
 
-SDL_RWops* openStream(const char* path) {
+SDL_RWops* openHead(const char* path, size_t limit) {
     if (path == nullptr) return nullptr;
     if (!hasZipPrefix(path)) {
         char native[PATH_CAPACITY];
@@ -196,5 +200,19 @@ SDL_RWops* openStream(const char* path) {
     *comma = '\0';
     char member[PATH_CAPACITY];
     strcpy(member, comma + 1);
-    return openArchiveMember(archive, member);
+    return openMemberHead(archive, member, limit);
+}
+
+} // namespace
+
+SDL_RWops* openArchiveMember(const char* archive, const char* member) {
+    return openMemberHead(archive, member, SIZE_MAX);
+}
+
+SDL_RWops* openStream(const char* path) {
+    return openHead(path, SIZE_MAX);
+}
+
+SDL_RWops* openStreamHead(const char* path, size_t bytes) {
+    return openHead(path, bytes);
 }

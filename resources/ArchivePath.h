@@ -14,6 +14,11 @@ struct SDL_RWops;
 SDL_RWops* openStream(const char* path);
 SDL_RWops* openArchiveMember(const char* archive, const char* member);
 
+// As openStream, for a look at a header: only the first `bytes` need be in
+// the stream (fewer when the file is shorter), so a zip member is inflated
+// only that far; a plain file opens as openStream opens it.
+SDL_RWops* openStreamHead(const char* path, size_t bytes);
+
 // Copies source into destination (capacity bytes) with '/' turned into the
 // host's separator. False, with destination untouched, when it does not fit.
 bool toNativePath(char* destination, size_t capacity, const char* source);

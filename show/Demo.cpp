@@ -8,6 +8,7 @@
 #include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
 #include "show/Snowfall.h"
+#include "show/StartupSteps.h"
 #include "media/Screen.h"
 #include "kernels/TextWriter.h"
 
@@ -77,16 +78,24 @@ Demo::Demo(DisplayOpener openDisplay, LoadingInterruption interrupted) : interru
     // SDL's pixels; the runs they need are made as the pictures load.
     useDirectBlits();
     openDisplay();
+    startupStepDone("display opened");
     showLoadingScreen();
+    startupStepDone("loading screen shown");
     if (!keepLoading() || !loadPictures())
         return;
+    startupStepDone("pictures loaded");
     setUpFlakes();
     SCREEN.flip();
-    if (!cutGlyphs(font) || !blurLogos(picture))
+    if (!cutGlyphs(font))
         return;
+    startupStepDone("glyphs cut");
+    if (!blurLogos(picture))
+        return;
+    startupStepDone("blurred logo frames made");
     createWorkSurfaces();
     composeOpeningBackdrop();
     SCREEN.flip();
+    startupStepDone("work pictures and backdrop made");
 }
 
 bool Demo::keepLoading()

@@ -16,6 +16,12 @@ extern const SDL_PixelFormat blurFormat;
 void blurRows(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
               int width, int height, int step, int frame);
 
+// The same, the lower half of the rows on a second thread (SDL's) while the
+// calling thread does the upper half; all on the calling thread when no
+// thread can be started.
+void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
+                          int width, int height, int step, int frame);
+
 // Makes `frame` a 640x480 picture in blurFormat holding blur frame `index`
 // of `picture` (already in blurFormat and no larger than 640x480), then
 // turns it into the display format with per-pixel alpha.

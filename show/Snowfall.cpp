@@ -76,26 +76,28 @@ int flakeRow(const Flake& flake)
     return static_cast<int>(flake.y);
 }
 
-// The size x size block with top-left (x, y) copied from source onto target,
-// cut as the plots cut it (coordinates compared as unsigned). Both surfaces
-// have the same size and pixel size.
-void copyBlock(SDL_Surface& target, const SDL_Surface& source, int x, int y, int size)
+// What shows of the size x size block (size 1 or 2) with top-left (x, y) on
+// a surface of the given shape, cut as the plots cut it: coordinates
+// compared as unsigned, rows no wider than the pitch. No rows when none shows.
+struct BlockCut {
+    uint32_t column = 0;
+    uint32_t row = 0;
+    uint32_t rows = 0;
+    bool twoColumns = false;
+};
+
+inline __attribute__((always_inline)) BlockCut cutBlock(int x, int y, int size, uint32_t width, uint32_t height,
+                                                      uint32_t columnsInPitch)
 {
-    const uint32_t bytesPerPixel = target.format->BytesPerPixel;
-    const uint32_t column = uint32_t(x);
-    const uint32_t row = uint32_t(y);
-    const uint32_t columnsInPitch = std::min(target.pitch, source.pitch) / bytesPerPixel;
-    if (column >= uint32_t(target.w) || row >= uint32_t(target.h) || column >= columnsInPitch) {
-        return;
+    BlockCut cut;
+    cut.column = uint32_t(x);
+    cut.row = uint32_t(y);
+    if (cut.column >= width || cut.row >= height || cut.column >= columnsInPitch) {
+        return cut;
     }
-    const uint32_t columns = std::min<uint32_t>({uint32_t(size), target.w - column, columnsInPitch - column});
-    const uint32_t rows = std::min<uint32_t>(uint32_t(size), target.h - row);
-    for (uint32_t r = 0; r < rows; ++r) {
-        const size_t offset = size_t(column) * bytesPerPixel;
-        std::memcpy(static_cast<uint8_t*>(target.pixels) + size_t(row + r) * target.pitch + offset,
-                    static_cast<const uint8_t*>(source.pixels) + size_t(row + r) * source.pitch + offset,
-                    size_t(columns) * bytesPerPixel);
-    }
+    cut.twoColumns = size == 2 && width - cut.column >= 2 && columnsInPitch - cut.column >= 2;
+    cut.rows = std::min<uint32_t>(uint32_t(size), height - cut.row);
+    return cut;
 }
 
 // Both surfaces locked for one drawing, and whether they can be copied
@@ -115,7 +117,8 @@ public:
                to->format->BytesPerPixel == from->format->BytesPerPixel;
     }
 
-    void copy(int x, int y, int size) const { copyBlock(*to, *from, x, y, size); }
+    SDL_Surface* target() const { return to; }
+    const SDL_Surface* source() const { return from; }
 
 private:
     const PixelLock targetLock;
@@ -123,6 +126,68 @@ private:
     SDL_Surface* to;
     const SDL_Surface* from;
 };
+
+// Blocks of a usable pair copied from its source onto its target. Both
+// shapes are read once: they cannot change while locked, and the byte
+// stores would otherwise make the compiler read them again after every
+// point (three times slower).
+template <int bytesPerPixel>
+class BlockCopier {
+public:
+    explicit BlockCopier(const LockedPair& pair)
+        : to(static_cast<uint8_t*>(pair.target()->pixels)),
+          from(static_cast<const uint8_t*>(pair.source()->pixels)),
+          width(uint32_t(pair.target()->w)),
+          height(uint32_t(pair.target()->h)),
+          toPitch(pair.target()->pitch),
+          fromPitch(pair.source()->pitch),
+          columnsInPitch(std::min(toPitch, fromPitch) / bytesPerPixel)
+    {
+    }
+
+    // The size x size block (size 1 or 2) with top-left (x, y), cut as the
+    // plots cut it (coordinates compared as unsigned).
+    void copy(int x, int y, int size) const
+    {
+        const BlockCut cut = cutBlock(x, y, size, width, height, columnsInPitch);
+        if (cut.rows == 0) {
+            return;
+        }
+        const size_t offset = size_t(cut.column) * bytesPerPixel;
+        for (uint32_t r = 0; r < cut.rows; ++r) {
+            uint8_t* target = to + size_t(cut.row + r) * toPitch + offset;
+            const uint8_t* source = from + size_t(cut.row + r) * fromPitch + offset;
+            if (cut.twoColumns) {
+                std::memcpy(target, source, 2 * bytesPerPixel);
+            } else {
+                std::memcpy(target, source, bytesPerPixel);
+            }
+        }
+    }
+
+private:
+    uint8_t* const to;
+    const uint8_t* const from;
+    const uint32_t width;
+    const uint32_t height;
+    const uint32_t toPitch;
+    const uint32_t fromPitch;
+    const uint32_t columnsInPitch;
+};
+
+// Runs body with the pair's copier for its pixel size; false (body not run)
+// for a size no copier has.
+template <class Body>
+bool withBlockCopier(const LockedPair& pair, Body body)
+{
+    switch (pair.target()->format->BytesPerPixel) {
+    case 1: body(BlockCopier<1>(pair)); return true;
+    case 2: body(BlockCopier<2>(pair)); return true;
+    case 3: body(BlockCopier<3>(pair)); return true;
+    case 4: body(BlockCopier<4>(pair)); return true;
+    default: return false;
+    }
+}
 
 // Bytes of one pixel in the display's depth, as the plots choose their
 // kernels; 0 where the plots have no kernels (no display, another depth).
@@ -165,16 +230,13 @@ public:
 
     void plot(int x, int y, int size) const
     {
-        const uint32_t column = uint32_t(x);
-        const uint32_t row = uint32_t(y);
-        if (column >= width || row >= height || column >= columnsInPitch) {
+        const BlockCut cut = cutBlock(x, y, size, width, height, columnsInPitch);
+        if (cut.rows == 0) {
             return;
         }
-        const bool twoColumns = size == 2 && width - column >= 2 && columnsInPitch - column >= 2;
-        const uint32_t rows = std::min<uint32_t>(uint32_t(size), height - row);
-        uint8_t* line = pixels + size_t(row) * pitch + size_t(column) * bytesPerPixel;
-        for (uint32_t r = 0; r < rows; ++r, line += pitch) {
-            if (twoColumns) {
+        uint8_t* line = pixels + size_t(cut.row) * pitch + size_t(cut.column) * bytesPerPixel;
+        for (uint32_t r = 0; r < cut.rows; ++r, line += pitch) {
+            if (cut.twoColumns) {
                 std::memset(line, 0xFF, 2 * bytesPerPixel);
             } else {
                 std::memset(line, 0xFF, bytesPerPixel);
@@ -257,12 +319,16 @@ void drawSmallFlakes(Surface& target)
 void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
 {
     const LockedPair pair(target, seenThrough);
-    const bool usable = pair.usable();
-    for (Flake& flake : flakes) {
-        if (usable) {
-            pair.copy(smallColumn(flake), flakeRow(flake), 1);
+    const bool copied = pair.usable() && withBlockCopier(pair, [](const auto& copier) {
+        for (Flake& flake : flakes) {
+            copier.copy(smallColumn(flake), flakeRow(flake), 1);
+            respawnFlake(flake);
         }
-        respawnFlake(flake);
+    });
+    if (!copied) {
+        for (Flake& flake : flakes) {
+            respawnFlake(flake);
+        }
     }
 }
 
@@ -277,7 +343,9 @@ void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)
     if (!pair.usable()) {
         return;
     }
-    for (const Flake& flake : flakes) {
-        pair.copy(largeColumn(flake), flakeRow(flake), 2);
-    }
+    withBlockCopier(pair, [](const auto& copier) {
+        for (const Flake& flake : flakes) {
+            copier.copy(largeColumn(flake), flakeRow(flake), 2);
+        }
+    });
 }

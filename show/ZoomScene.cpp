@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "show/Demo.h"
-#include "show/Frame.h"
+#include "blit/BlitArea.h"
+#include "blit/DirectBlit.h"
 #include "kernels/FeedbackRotozoom.h"
 #include "kernels/PixelPlot.h"
+#include "kernels/RotozoomFrame.h"
+#include "show/Demo.h"
+#include "show/FeedbackPair.h"
+#include "show/Frame.h"
 #include "media/Screen.h"
 
 ZoomState zoom;
@@ -60,6 +64,33 @@ void sprinkleBlackDots(Surface& picture)
     }
 }
 
+// The rows the rotozoom draws, where drawing the picture at the screen's top
+// left corner puts them.
+bool coversDrawnRows(const BlitArea& area)
+{
+    return area.sourceX == 0 && area.sourceY == 0 && area.width == feedbackBuffer::SIDE &&
+           area.height == feedbackBuffer::DRAWN_ROWS;
+}
+
+// The next feedback picture, from the one drawn last. Where drawing it on
+// the screen would copy its rows as they are, each row is copied there as
+// soon as it is drawn, while still in the cache, instead of being read back
+// afterwards: true when the screen shows the picture so.
+bool makeFeedbackStep()
+{
+    Surface& next = feedback[zoom.feedbackStep % 2];
+    Surface& previous = feedback[(zoom.feedbackStep - 1) % 2];
+    const float angle = rockingAngle(SCREEN.elapsed);
+    BlitArea area;
+    if (drawsAsPlainCopy(next, SCREEN, 0, 0, area) && coversDrawnRows(area)) {
+        SCREEN.pixelsWillChange();
+        const RowCopy copy{area.landing16(*SCREEN.surface, 0, 0), SCREEN.surface->pitch};
+        return feedbackRotozoomCopying(next, zoomScale, angle, previous, zoomShift, zoomShift, copy);
+    }
+    feedbackRotozoom(next, zoomScale, angle, previous, zoomShift, zoomShift);
+    return false;
+}
+
 }  // namespace
 
 bool advanceStepClock(ZoomState& state, double frameTime)
@@ -89,14 +120,12 @@ const char* currentGreeting(const ZoomState& state)
 
 void Demo::drawZoom()
 {
-    if (advanceStepClock(zoom, SCREEN.frameTime)) {
-        const int previous = zoom.feedbackStep - 1;
-        feedbackRotozoom(feedback[zoom.feedbackStep % 2], zoomScale, rockingAngle(SCREEN.elapsed),
-                         feedback[previous % 2], zoomShift, zoomShift);
-    }
+    const bool shown = advanceStepClock(zoom, SCREEN.frameTime) && makeFeedbackStep();
     countQuarterRow(zoom, currentFrame.patternRow);
     Surface& current = feedback[zoom.feedbackStep % 2];
-    current.draw(SCREEN, 0, 0);
+    if (!shown) {
+        current.draw(SCREEN, 0, 0);
+    }
     const int songPosition = currentFrame.songPosition;
     if (songPosition < firstGreetingPosition) {
         sprinkleColourDots(colorStrip, current);

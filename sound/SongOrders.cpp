@@ -63,7 +63,7 @@ std::string xmOrderFault(SDL_RWops* stream) {
 }
 
 int songLengthOf(const char* path) {
-    SDL_RWops* stream = openStream(path);
+    SDL_RWops* stream = openStreamHead(path, HEADER_BYTES);
     if (!stream)
         return -1;
     Uint8 header[HEADER_BYTES];

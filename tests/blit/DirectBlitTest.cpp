@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "kernels/CpuFeatures.h"
+#include "blit/BlitArea.h"
 #include "blit/DirectBlit.h"
 #include "blit/KeyedAlphaBlend.h"
 #include "kernels/PixelDispatch.h"
 #include "blit/PreparedPicture.h"
+#include "media/BlitShortcuts.h"
 #include "media/Surface.h"
 
 namespace {
@@ -351,6 +353,52 @@ TEST_F(DirectBlitTest, LeavesOtherBlitsToSdl)
     EXPECT_FALSE(blitDirect(picture.prepared.get(), *picture.surface, whole, *target565, placed));
     allowDirectBlits(true);
     SDL_FreeSurface(target565);
+    SDL_FreeSurface(target32);
+}
+
+// A caller may write a picture's rows where drawing it would copy them
+// (the rotozoom copies its rows to the screen as it draws them): the area
+// foreseen is where draw copies, and only the plain copy is foreseen.
+TEST_F(DirectBlitTest, PlainCopyIsForeseenExactlyWhereDrawCopiesRows)
+{
+    std::mt19937 random(23);
+    Surface picture, target;
+    picture.surface = make565(40, 30);
+    target.surface = make565(64, 48);
+    fill565(picture.surface, random);
+    struct Place { int x, y; };
+    for (const Place place : {Place{0, 0}, Place{30, 25}, Place{-7, -3}, Place{70, 0} /* wholly outside */}) {
+        SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
+        fill565(target.surface, random);
+        std::vector<uint8_t> foreseen = bytesOf(target.surface);
+        BlitArea area;
+        ASSERT_TRUE(drawsAsPlainCopy(picture, target, place.x, place.y, area));
+        for (int row = 0; !area.empty() && row < area.height; ++row)
+            std::memcpy(foreseen.data() + size_t(area.destinationY + row) * target.surface->pitch +
+                            2 * size_t(area.destinationX),
+                        rowOf<uint8_t>(picture.surface, area.sourceY + row) + 2 * area.sourceX, 2 * size_t(area.width));
+        picture.draw(target, place.x, place.y);
+        EXPECT_EQ(bytesOf(target.surface), foreseen);
+    }
+
+    BlitArea area;
+    SDL_Surface* target32 = SDL_CreateRGBSurface(0, 64, 48, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    Surface wide(target32);
+    EXPECT_FALSE(drawsAsPlainCopy(picture, wide, 0, 0, area)) << "32-bit target";
+    target.surface->locked = 1;
+    EXPECT_FALSE(drawsAsPlainCopy(picture, target, 0, 0, area)) << "locked target";
+    target.surface->locked = 0;
+    allowDirectBlits(false);
+    EXPECT_FALSE(drawsAsPlainCopy(picture, target, 0, 0, area)) << "blits left to SDL";
+    allowDirectBlits(true);
+    setBlitFunction([](SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*) { return 0; });
+    EXPECT_FALSE(drawsAsPlainCopy(picture, target, 0, 0, area)) << "blits handed to another function";
+    setBlitFunction(nullptr);
+    useBlitShortcuts(nullptr);
+    EXPECT_FALSE(drawsAsPlainCopy(picture, target, 0, 0, area)) << "no shortcuts in use";
+    useDirectBlits();
+    picture.setColorKey(magenta565, false);
+    EXPECT_FALSE(drawsAsPlainCopy(picture, target, 0, 0, area)) << "colour key";
     SDL_FreeSurface(target32);
 }
 

@@ -124,6 +124,111 @@ TEST(FeedbackRotozoom, MatchesReferenceWithRandomParameters) {
     });
 }
 
+// The scene's own steps (scale 0.98, angles within +-2) and their
+// neighbours, which the gather-free rows draw: rows that read across the
+// buffer's seam at every edge, steps backwards along and across a row, the
+// largest steps those rows take and the first ones they leave to the others.
+TEST(FeedbackRotozoom, MatchesReferenceAtTheScenesSteps) {
+    struct Case {
+        double scale;
+        float angle, shiftX, shiftY;
+    };
+    const Case cases[] = {
+        {0.98, 0, -1, -1},           // every band within one source row and its neighbours
+        {0.98, 0.4f, -1, -1},
+        {0.98, -1.3f, -1, -1},       // rows climbing
+        {0.98, 1.5f, -1, -1},
+        {0.98, 2, -1, -1},           // the scene's steepest rows
+        {0.98, -2, -1, -1},
+        {0.98, 1.9f, 300, 40},       // bands astride the buffer's last row and first row
+        {0.98, -1.7f, -260, -300},
+        {0.98, 0.2f, 0, 255.5f},     // the seam from the bottom right to the top left
+        {0.98, 128, -1, -1},         // turned half round: steps backwards along and across
+        {0.98, 126.5f, 17, -5},
+        {1.034, 1, -1, -1},          // about the longest step along a row the bands fit
+        {1.036, 1, -1, -1},          // just past it
+        {0.98, 0.5f, 32760, -1},     // positions that pass 2^31 within a row and wrap
+        {0.98, 2.6f, -1, -1},        // steeper than the scene goes
+        {0.5, 64, 3, 9},             // a quarter turn: too steep across
+        {0.3, -3, 100, 100},
+    };
+    FeedbackPair pair;
+    std::mt19937 random(8);
+    onEveryLoopVariant([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "scale " << c.scale << " angle " << c.angle << " shifts " << c.shiftX
+                                            << " " << c.shiftY);
+            // The show's jitter: a fifth of the shifts -1, a fifth 1.
+            for (auto& row : jitter)
+                for (int32_t& shake : row) shake = (2 - int32_t(random() % 5)) / 2;
+            fillRandom(pair.to.get(), random);
+            fillRandom(pair.from.get(), random);
+            reference::Image expected(pair.to.get());
+            const unsigned seed = random();
+            std::srand(seed);
+            reference::rotozoom(expected, reference::Image(pair.from.get()), c.scale, c.angle, c.shiftX, c.shiftY,
+                                jitter);
+            std::srand(seed);
+            feedbackRotozoom(pair.destination, c.scale, c.angle, pair.source, c.shiftX, c.shiftY);
+            ASSERT_TRUE(sameBytes(bytesOf(pair.to.get()), expected.bytes));
+        }
+    });
+}
+
+// Regression: a shift outside -1..1 in the table reached past the window
+// its band had loaded.
+TEST(FeedbackRotozoom, FollowsJitterOutsideTheUsualShifts) {
+    FeedbackPair pair;
+    std::mt19937 random(9);
+    for (auto& row : jitter)
+        for (int32_t& shake : row) shake = int32_t(random() % 3) - 1;
+    jitter[5][700] = 2;
+    jitter[9][11] = -40;
+    jitter[31][1023] = 600;
+    onEveryLoopVariant([&] {
+        fillRandom(pair.from.get(), random);
+        reference::Image expected(pair.to.get());
+        std::srand(77);
+        reference::rotozoom(expected, reference::Image(pair.from.get()), 0.98, 1.0f, -1, -1, jitter);
+        std::srand(77);
+        feedbackRotozoom(pair.destination, 0.98, 1.0f, pair.source, -1, -1);
+        ASSERT_TRUE(sameBytes(bytesOf(pair.to.get()), expected.bytes));
+    });
+}
+
+// The zoom scene has each row copied to the screen while it is drawn: the
+// copy holds every drawn row and nothing else, on every copy of the loops.
+TEST(FeedbackRotozoom, CopiesEachDrawnRowWhereAsked) {
+    FeedbackPair pair;
+    SurfacePtr screen = makeSurface(format565(), 640, 480);
+    std::mt19937 random(10);
+    fillJitter(random, false);
+    onEveryLoopVariant([&] {
+        fillRandom(pair.from.get(), random);
+        fillRandom(screen.get(), random);
+        std::vector<uint8_t> expected = bytesOf(screen.get());
+        std::srand(5);
+        const int left = 2 * 64;   // bytes: the copy lands at column 64
+        const RowCopy copy{static_cast<uint8_t*>(screen->pixels) + left, screen->pitch};
+        ASSERT_TRUE(feedbackRotozoomCopying(pair.destination, 0.98, 1.2f, pair.source, -1, -1, copy));
+        const int nextDraw = std::rand();
+        for (int row = 0; row < 480; ++row)
+            std::memcpy(expected.data() + size_t(row) * screen->pitch + left,
+                        static_cast<const uint8_t*>(pair.to->pixels) + size_t(row) * 1024, 1024);
+        EXPECT_TRUE(sameBytes(bytesOf(screen.get()), expected));
+        std::srand(5);
+        feedbackRotozoom(pair.destination, 0.98, 1.2f, pair.source, -1, -1);
+        EXPECT_EQ(std::rand(), nextDraw) << "the same draws as without the copy";
+    });
+
+    SurfacePtr narrow = makeSurface(format565(), 511, 512);
+    Surface refused(narrow.get());
+    const std::vector<uint8_t> before = bytesOf(screen.get());
+    const RowCopy copy{static_cast<uint8_t*>(screen->pixels), screen->pitch};
+    EXPECT_FALSE(feedbackRotozoomCopying(refused, 0.98, 1.2f, pair.source, -1, -1, copy));
+    EXPECT_EQ(bytesOf(screen.get()), before) << "nothing copied from a refused buffer";
+}
+
 // Regression: buffers of another shape were read and written with the fixed
 // 1024-byte stride past their ends.
 TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape) {

@@ -128,6 +128,32 @@ TEST_F(ArchivePathTest, OpensMembersAndPlainFiles) {
     }
 }
 
+// A header is read without inflating the rest of its member: the head holds
+// the member's first bytes, all of a shorter one, and a plain file whole.
+TEST_F(ArchivePathTest, HeadsHoldTheFirstBytes) {
+    writeStandardArchives();
+    struct HeadCase {
+        const char* path;
+        size_t bytes;
+        std::string expected;
+    };
+    const HeadCase cases[] = {
+        {"zip:data.pak,data/noel2.xm", 336, MODULE.substr(0, 336)},     // deflated
+        {"zip:data.pak,data/back.tga", 10, BACKDROP.substr(0, 10)},     // stored
+        {"zip:data.pak,data/noel2.xm", MODULE.size() + 5, MODULE},      // asked for more than there is
+        {"zip:data.pak,data/empty-deflated.bin", 20, ""},
+        {"zip:data.pak,data/loose.tga", 4, LOOSE},                       // a loose file, whole
+        {"data/loose.tga", 4, LOOSE},
+    };
+    for (const HeadCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << " " << c.bytes);
+        Stream stream(openStreamHead(c.path, c.bytes));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(readAll(stream.get()), c.expected);
+    }
+    EXPECT_EQ(openStreamHead("zip:data.pak,data/absent.xm", 10), nullptr);
+}
+
 TEST_F(ArchivePathTest, RefusesWhatCannotBeOpened) {
     writeStandardArchives();
     ASSERT_TRUE(writeZip("enormous.pak", {{"big.bin", "tiny", false, false, 0xC0000000u}}));

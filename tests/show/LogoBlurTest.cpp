@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <random>
 #include <vector>
 
 #include "show/LogoBlur.h"
@@ -120,6 +121,79 @@ TEST(LogoBlur, EachByteIsSummedOnItsOwnAndRowsFollowTheirPitch)
             EXPECT_EQ(target[y * pitch + pad], 0x55);
         }
     }
+}
+
+// The blur as the definition reads, one division per channel.
+Picture plainBlur(const Picture& source, int step, int frame)
+{
+    Picture target(source.width, source.height, 0xAB);
+    const int reach = step * frame;
+    const uint32_t n = 2 + 2 * reach;
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                uint32_t sum = 0;
+                for (int column = x - 1 - reach; column <= x + reach; ++column)
+                    if (column >= 0 && column < source.width)
+                        sum += const_cast<Picture&>(source).pixel(column, y)[c];
+                target.pixel(x, y)[c] = uint8_t(sum / n);
+            }
+    return target;
+}
+
+// Regression: the blur's averages are no longer divided out channel by
+// channel; every frame of both steps must still give the plain quotients,
+// on pictures wider and narrower than the window, bright and random.
+TEST(LogoBlur, EveryFrameGivesThePlainQuotients)
+{
+    std::mt19937 random(4);
+    struct Case { int width, height; bool bright; };
+    const Case cases[] = {{123, 5, false}, {37, 3, true}, {5, 2, false}, {640, 2, true}};
+    for (const Case& c : cases) {
+        Picture picture(c.width, c.height, 0);
+        for (uint8_t& byte : picture.bytes)
+            byte = c.bright ? uint8_t(250 + random() % 6) : uint8_t(random());
+        for (int step : {2, 4})
+            for (int frame = 0; frame < 16; ++frame) {
+                SCOPED_TRACE(::testing::Message() << c.width << " wide, step " << step << " frame " << frame);
+                ASSERT_EQ(blur(picture, step, frame).bytes, plainBlur(picture, step, frame).bytes);
+            }
+    }
+}
+
+// Every sum a window of each frame can hold, 0 to 255 n, averaged: in a row
+// whose column i holds i / n, the n columns from j sum to exactly j.
+TEST(LogoBlur, EveryWindowSumGivesItsQuotient)
+{
+    for (int step : {2, 4})
+        for (int frame = 0; frame < 16; ++frame) {
+            const int reach = step * frame;
+            const int n = 2 + 2 * reach;
+            Picture row(256 * n, 1, 0);
+            for (int i = 0; i < row.width; ++i)
+                for (int c = 0; c < 4; ++c)
+                    row.pixel(i, 0)[c] = uint8_t(i / n);
+            const Picture out = blur(row, step, frame);
+            for (int j = 0; j + n <= row.width; ++j) {
+                const int x = j + 1 + reach;   // the column whose window starts at j
+                ASSERT_EQ(const_cast<Picture&>(out).pixel(x, 0)[1], j / n) << "n " << n << " sum " << j;
+            }
+        }
+}
+
+// The rows split between two threads give the frame one thread gives, with
+// an odd number of rows and a pitch wider than the rows.
+TEST(LogoBlur, TwoThreadsGiveTheOneThreadFrame)
+{
+    std::mt19937 random(5);
+    const int width = 333, height = 7, pitch = width * 4 + 20;
+    std::vector<uint8_t> source(size_t(pitch) * height);
+    for (uint8_t& byte : source)
+        byte = uint8_t(random());
+    std::vector<uint8_t> once(source.size(), 0x55), twice(source.size(), 0x55);
+    blurRows(source.data(), pitch, once.data(), pitch, width, height, 4, 9);
+    blurRowsOnTwoThreads(source.data(), pitch, twice.data(), pitch, width, height, 4, 9);
+    EXPECT_EQ(once, twice);
 }
 
 }  // namespace

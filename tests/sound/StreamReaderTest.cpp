@@ -68,6 +68,36 @@ TEST_P(StreamKinds, ReadSucceedsOnlyWhenEveryByteArrives)
     EXPECT_FALSE(r->Read(r.get(), buffer, 2));   // one byte left
 }
 
+// Get reads ahead: bytes handed out one by one, reads, positions and seeks
+// must all still follow the library's idea of where it is, across refills.
+TEST_P(StreamKinds, ReadAheadKeepsPositionsAndBytes)
+{
+    std::string content(10000, '\0');
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 256);
+    OpenReader r(GetParam()(content));
+    ASSERT_NE(r.reader.stream, nullptr);
+    const auto at = [&](long i) { return int(static_cast<unsigned char>(content[size_t(i)])); };
+    for (long i = 0; i < 5000; ++i)
+        ASSERT_EQ(r->Get(r.get()), at(i)) << i;
+    EXPECT_EQ(r->Tell(r.get()), 5000);
+    char buffer[3000];
+    EXPECT_TRUE(r->Read(r.get(), buffer, sizeof buffer));   // part from the read-ahead, part beyond it
+    EXPECT_EQ(std::string(buffer, sizeof buffer), content.substr(5000, sizeof buffer));
+    EXPECT_EQ(r->Tell(r.get()), 8000);
+    EXPECT_EQ(r->Get(r.get()), at(8000));
+    ASSERT_EQ(r->Seek(r.get(), -101, SEEK_CUR), 0);
+    EXPECT_EQ(r->Tell(r.get()), 7900);
+    EXPECT_EQ(r->Get(r.get()), at(7900));
+    EXPECT_FALSE(r->Eof(r.get()));
+    EXPECT_EQ(r->Tell(r.get()), 7901);
+    ASSERT_EQ(r->Seek(r.get(), -1, SEEK_END), 0);
+    EXPECT_EQ(r->Get(r.get()), at(9999));
+    EXPECT_TRUE(r->Eof(r.get()));
+    EXPECT_EQ(r->Get(r.get()), -1);
+    EXPECT_EQ(r->Tell(r.get()), 10000);
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, StreamKinds, testing::Values(memoryStream, fileStream));
 
 TEST(StreamReader, SeekAnswersLikeFseek)
