@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "media/Log.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ Screen::~Screen()
 void Screen::flip()
 {
     if (surface != nullptr)
-        SDL_Flip(surface);
+        presentDisplay(surface);
     updateTiming();
 }
 

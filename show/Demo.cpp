@@ -10,6 +10,7 @@
 #include "show/Snowfall.h"
 #include "media/Screen.h"
 #include "kernels/TextWriter.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct BlurredSet {
 
 uint32_t displayMagenta()
 {
-    return SDL_MapRGB(SDL_GetVideoSurface()->format, 255, 0, 255);
+    return SDL_MapRGB(displaySurface()->format, 255, 0, 255);
 }
 
 void loadConverted(Surface& picture, const char* path)
@@ -88,8 +89,8 @@ void Demo::showLoadingScreen()
     drawText(SCREEN.surface, 180, 230, "   calculating l'age de ta mere", white);
     drawText(SCREEN.surface, 180, 240, "ca risque de prendre un moment... ", white);
     SCREEN.flip();
-    SDL_EnableUNICODE(1);
-    SDL_WM_SetCaption(caption, nullptr);
+    enableKeyCharacters();
+    setWindowCaption(caption);
     SCREEN.flip();
 }
 
@@ -132,7 +133,7 @@ void Demo::blurLogos(Surface& picture)
     };
     for (const BlurredSet& set : sets) {
         picture.load(set.path);
-        picture.convertTo(blurFormat, 0);
+        picture.convertTo(blurFormat(), 0);
         for (int k = 0; k < blurFrameCount; ++k) {
             makeBlurFrame((this->*set.frames)[k], picture, set.step, k);
         }

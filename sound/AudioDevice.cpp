@@ -2,6 +2,7 @@
 #include "sound/SampleAllowance.h"
 
 #include "media/Log.h"
+#include "sdl/SdlAdapter.h"
 
 #include <SDL.h>
 #include <mikmod.h>
@@ -55,7 +56,7 @@ SDL_AudioSpec openDevice(SDL_AudioSpec requested)
     SDL_AudioSpec granted = requested;
     audioRunning = false;
     audioOpen = true;
-    if (SDL_OpenAudio(&requested, &granted) < 0) {
+    if (openAudioDevice(&requested, &granted) < 0) {
         logLine("Audio Init Error [%s]", SDL_GetError());
         audioOpen = false;
         granted = requested;
