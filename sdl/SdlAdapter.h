@@ -66,13 +66,15 @@ int openAudioDevice(SDL_AudioSpec* requested, SDL_AudioSpec* granted);
 
 // --- Surfaces ---------------------------------------------------------------
 
-// SDL_SetColorKey with the key on, run-length encoded when rle; 0 on success.
+// SDL_SetColorKey with the key on; 0 on success. rle asks for 1.2's
+// run-length encoding, which the compatibility layer drops (its blits are
+// SDL 2's plain ones), and so does the SDL 2 form.
 int setSurfaceColorKey(SDL_Surface* surface, uint32_t key, bool rle);
 bool hasColorKey(const SDL_Surface& surface);
 uint32_t colorKeyOf(const SDL_Surface& surface);   // meaningful with a key
 
-// SDL_SetAlpha: blending on with this per-surface alpha, run-length encoded
-// when rle; or blending off (1.2's SDL_SetAlpha(surface, 0, 0)). 0 on success.
+// SDL_SetAlpha: blending on with this per-surface alpha (rle as above); or
+// blending off (1.2's SDL_SetAlpha(surface, 0, 0)). 0 on success.
 int setSurfaceAlpha(SDL_Surface* surface, uint8_t alpha, bool rle);
 int clearSurfaceAlpha(SDL_Surface* surface);
 // 1.2's SDL_SRCALPHA: the surface blends when blitted (by its per-pixel

@@ -157,11 +157,12 @@ int openAudioDevice(SDL_AudioSpec* requested, SDL_AudioSpec* granted)
     return 0;
 }
 
-int setSurfaceColorKey(SDL_Surface* surface, uint32_t key, bool rle)
+// The compatibility layer takes 1.2's run-length flag and encodes nothing:
+// its blits are SDL 2's plain ones, whose pixels the run-length blits do not
+// always give. So the flag is dropped here too.
+int setSurfaceColorKey(SDL_Surface* surface, uint32_t key, bool)
 {
-    if (SDL_SetColorKey(surface, SDL_TRUE, key) < 0)
-        return -1;
-    return SDL_SetSurfaceRLE(surface, rle ? 1 : 0);
+    return SDL_SetColorKey(surface, SDL_TRUE, key);
 }
 
 bool hasColorKey(const SDL_Surface& surface)
@@ -176,11 +177,11 @@ uint32_t colorKeyOf(const SDL_Surface& surface)
     return key;
 }
 
-int setSurfaceAlpha(SDL_Surface* surface, uint8_t alpha, bool rle)
+int setSurfaceAlpha(SDL_Surface* surface, uint8_t alpha, bool)
 {
-    if (SDL_SetSurfaceAlphaMod(surface, alpha) < 0 || SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND) < 0)
+    if (SDL_SetSurfaceAlphaMod(surface, alpha) < 0)
         return -1;
-    return SDL_SetSurfaceRLE(surface, rle ? 1 : 0);
+    return SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
 }
 
 int clearSurfaceAlpha(SDL_Surface* surface)
