@@ -205,10 +205,7 @@
       print: function (text) {
         if (goldenSeconds !== null) writeGolden(text); else console.log(text);
       },
-      printErr: function (text) {
-        if (goldenSeconds !== null) writeGolden('error ' + text);
-        console.warn(text);
-      },
+      printErr: function (text) { console.warn(text); },
       onAbort: function (what) { fail('The show stopped: ' + what); },
       onRuntimeInitialized: ready
     };
