@@ -1,4 +1,5 @@
 #include "browser/LiveShow.h"
+#include "browser/WorkletOutput.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -41,6 +42,7 @@ void drawFrame()
 {
     try {
         SDL_PumpEvents();
+        feedWorkletOutput();
         MUSIC.advanceWithoutDevice();   // keeps the show moving when the page has no sound
         FrameInput input;
         input.songPosition = MUSIC.songPosition();
@@ -76,11 +78,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yulemark_play()
         return;
     playing = true;
     try {
-        openAudio(showMixRate, showBitsPerSample, showDeviceBufferFrames, showEffectVoices, showInterpolates);
+        const auto open = openWorkletOutput(showMixRate, showDeviceBufferFrames) ? openPlatformAudio : openAudio;
+        open(showMixRate, showBitsPerSample, showDeviceBufferFrames, showEffectVoices, showInterpolates);
         MUSIC.load(showMusicPath);
         fillJitter();
         SDL_ShowCursor(SDL_DISABLE);
         MUSIC.startAtOrder(0);
+        feedWorkletOutput();   // the first buffers, before the first frame
     } catch (const Error& error) {
         stopWith(error);
         return;

@@ -14,6 +14,7 @@ namespace {
 bool audioOpen = false;
 bool audioRunning = false;
 bool mixerReady = false;
+bool platformOutput = false;   // the open device is the platform's, not SDL's
 
 SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
 {
@@ -34,7 +35,7 @@ SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
 // object is built, so exit() runs it before any of that teardown.
 void closeDeviceAtExit()
 {
-    if (!audioOpen)
+    if (!audioOpen || platformOutput)
         return;
     SDL_PauseAudio(1);
     SDL_CloseAudio();   // returns once the audio thread has ended
@@ -56,6 +57,7 @@ SDL_AudioSpec openDevice(SDL_AudioSpec requested)
     SDL_AudioSpec granted = requested;
     audioRunning = false;
     audioOpen = true;
+    platformOutput = false;
     if (openAudioDevice(&requested, &granted) < 0) {
         logLine("Audio Init Error [%s]", SDL_GetError());
         audioOpen = false;
@@ -151,6 +153,17 @@ bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int eff
 {
     audioOpen = false;
     audioRunning = false;
+    platformOutput = false;
+    setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
+    startMixer(effectVoices);
+    return true;
+}
+
+bool openPlatformAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    audioOpen = true;
+    audioRunning = false;
+    platformOutput = true;
     setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
     startMixer(effectVoices);
     return true;
@@ -159,11 +172,12 @@ bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int eff
 void closeAudio()
 {
     pauseAudio();
-    if (audioOpen)
+    if (audioOpen && !platformOutput)
         SDL_CloseAudio();
     if (mixerReady)
         MikMod_Exit();
     audioOpen = false;
+    platformOutput = false;
     mixerReady = false;
 }
 
@@ -171,7 +185,8 @@ void pauseAudio()
 {
     if (!audioOpen || !audioRunning)
         return;
-    SDL_PauseAudio(1);
+    if (!platformOutput)
+        SDL_PauseAudio(1);
     audioRunning = false;
 }
 
@@ -179,7 +194,8 @@ void resumeAudio()
 {
     if (!audioOpen || audioRunning)
         return;
-    SDL_PauseAudio(0);
+    if (!platformOutput)
+        SDL_PauseAudio(0);
     audioRunning = true;
 }
 
