@@ -7,117 +7,14 @@
 
 #include "sound/AudioDevice.h"
 
+// The page side, in WorkletOutput.js.
+extern "C" {
+int yulemark_output_open(int rate);
+int yulemark_output_queued();
+void yulemark_output_post(const int16_t* samples, int frames);
+}
+
 namespace {
-
-// The page side: the AudioContext, the worklet node, the frames posted to
-// it, and the clock of what has been heard, in frames. While the context
-// runs with the node in place the worklet's reports move that clock; while
-// the node is still loading, the buffers wait for it and the clock stands;
-// when the page cannot sound (the worklet failed to load, or the browser
-// keeps the context suspended, as one without an output device does) the
-// buffers are dropped and the clock follows the wall clock, so the show
-// keeps time in silence.
-EM_JS(int, openOutputInPage, (int rate), {
-    if (typeof AudioWorkletNode != = 'function' || !window.isSecureContext)
-        return 0;
-    var context;
-    try {
-        context = new AudioContext({sampleRate : rate, latencyHint : 'interactive'});
-    } catch (error) {
-        return 0;
-    }
-    if (!context.audioWorklet) {
-        context.close();
-        return 0;
-    }
-    var output = {
-        context : context,
-        node : null,
-        failed : false,
-        waiting : [],
-        posted : 0,
-        reported : 0,
-        counted : 0,
-        heard : 0,
-        wall : performance.now()
-    };
-    Module.workletOutput = output;
-    // Plays the queued buffers, silence when none is there, and reports the
-    // frames played every eight render quanta (23 ms at 44.1 kHz).
-    var processor =
-        "class YulemarkOutput extends AudioWorkletProcessor {" +
-        "  constructor() { super(); this.queue = []; this.at = 0; this.played = 0; this.quanta = 0;" +
-        "    this.port.onmessage = (event) => this.queue.push(event.data); }" + "  process(inputs, outputs) {" +
-        "    const left = outputs[0][0], right = outputs[0][1];" + "    let filled = 0;" +
-        "    while (filled < left.length && this.queue.length) {" + "      const [l, r] = this.queue[0];" +
-        "      const n = Math.min(left.length - filled, l.length - this.at);" +
-        "      left.set(l.subarray(this.at, this.at + n), filled);" +
-        "      right.set(r.subarray(this.at, this.at + n), filled);" + "      filled += n; this.at += n;" +
-        "      if (this.at === l.length) { this.queue.shift(); this.at = 0; }" + "    }" +
-        "    this.played += filled;" + "    if (++this.quanta % 8 === 0) this.port.postMessage(this.played);" +
-        "    return true;" + "  }" + "}" + "registerProcessor('yulemark-output', YulemarkOutput);";
-    var url = URL.createObjectURL(new Blob([processor], {
-        type:
-            'text/javascript'
-    }));
-    context.resume();
-    context.audioWorklet.addModule(url)
-        .then(function() {
-            output.node = new AudioWorkletNode(context, 'yulemark-output',
-                                               {numberOfInputs : 0, numberOfOutputs : 1, outputChannelCount : [2]});
-            output.node.port.onmessage = function(event)
-            {
-                output.reported = event.data;
-                Module._yulemark_feed_audio();
-            };
-            output.node.connect(context.destination);
-            output.waiting.forEach(function(buffer) {
-                output.node.port.postMessage(buffer, [ buffer[0].buffer, buffer[1].buffer ]);
-            });
-            output.waiting = [];
-        })
-        .catch(function(error) {
-            console.warn('The music cannot play: ' + error);
-            output.failed = true;
-            output.waiting = [];
-        });
-    return 1;
-});
-
-// Frames posted but not yet heard, after moving the clock on.
-EM_JS(int, framesQueuedInPage, (), {
-    var output = Module.workletOutput;
-    var now = performance.now();
-    if (output.node&& output.context.state == = 'running')
-        output.heard += output.reported - output.counted;
-    else if (output.failed || output.node)
-        output.heard += (now - output.wall) * output.context.sampleRate / 1000;
-    output.counted = output.reported;
-    output.wall = now;
-    output.heard = Math.min(output.heard, output.posted);
-    return output.posted - Math.floor(output.heard);
-});
-
-// 16-bit interleaved stereo to the worklet's two float channels, scaled as
-// SDL scales 16-bit samples to floats (by 1/32768).
-EM_JS(void, postToPage, (const int16_t* samples, int frames), {
-    var output = Module.workletOutput;
-    output.posted += frames;
-    var sounding = output.node&& output.context.state == = 'running';
-    if (!sounding && (output.node || output.failed))
-        return;
-    var left = new Float32Array(frames);
-    var right = new Float32Array(frames);
-    var at = samples >> 1;
-    for (var i = 0; i < frames; ++i) {
-        left[i] = HEAP16[at + 2 * i] / 32768;
-        right[i] = HEAP16[at + 2 * i + 1] / 32768;
-    }
-    if (sounding)
-        output.node.port.postMessage([ left, right ], [ left.buffer, right.buffer ]);
-    else
-        output.waiting.push([ left, right ]);
-});
 
 constexpr int channels = 2;
 constexpr int buffersQueued = 2;
@@ -131,7 +28,7 @@ std::vector<int16_t> buffer;
 
 bool openWorkletOutput(int frequency, int frames)
 {
-    if (opened || openOutputInPage(frequency) == 0)
+    if (opened || yulemark_output_open(frequency) == 0)
         return false;
     opened = true;
     bufferFrames = frames;
@@ -143,10 +40,10 @@ void feedWorkletOutput()
 {
     if (!opened || !isAudioRunning())
         return;
-    for (int i = 0; i < mostBuffersPerFeed && framesQueuedInPage() < buffersQueued * bufferFrames; ++i) {
+    for (int i = 0; i < mostBuffersPerFeed && yulemark_output_queued() < buffersQueued * bufferFrames; ++i) {
         audioCallback(nullptr, reinterpret_cast<uint8_t*>(buffer.data()),
                       static_cast<int>(buffer.size() * sizeof(int16_t)));
-        postToPage(buffer.data(), bufferFrames);
+        yulemark_output_post(buffer.data(), bufferFrames);
     }
 }
 
