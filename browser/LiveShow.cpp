@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "capture/GoldenLines.h"
 #include "media/Error.h"
 #include "media/Screen.h"
 #include "sdl/SdlAdapter.h"
@@ -97,4 +98,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yulemark_play()
 extern "C" EMSCRIPTEN_KEEPALIVE int yulemark_frames()
 {
     return framesShown;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int yulemark_song_place()
+{
+    return MUSIC.module != nullptr ? MUSIC.songPosition() * 1000 + MUSIC.patternRow() : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned yulemark_screen_sum()
+{
+    return SCREEN.surface != nullptr ? pictureSum(*SCREEN.surface) : 0;
 }

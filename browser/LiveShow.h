@@ -18,6 +18,11 @@ bool prepareLiveShow();
 // audio device, loads and starts the song and runs the frame loop. Once.
 extern "C" void yulemark_play();
 
-// Frames drawn since the show started: for the page's tests, which compare
-// it with the browser's own animation frames.
+// For the page's tests: the frames drawn since the show started (compared
+// with the browser's own animation frames), where the song stands (order
+// times 1000 plus row; -1 before it is loaded), and the CRC-32 of the
+// picture last drawn, row by row as the golden lines take it (compared with
+// the canvas read back).
 extern "C" int yulemark_frames();
+extern "C" int yulemark_song_place();
+extern "C" unsigned yulemark_screen_sum();
