@@ -8,18 +8,14 @@
 
 #include "media/Screen.h"
 
-namespace {
-
-uint32_t pictureSum(const SDL_Surface& screen)
+uint32_t pictureSum(const SDL_Surface& picture)
 {
     uLong sum = crc32(0, nullptr, 0);
-    const auto* pixels = static_cast<const Bytef*>(screen.pixels);
-    for (int y = 0; y < screen.h; ++y)
-        sum = crc32(sum, pixels + static_cast<ptrdiff_t>(y) * screen.pitch, static_cast<uInt>(screen.w * 2));
+    const auto* pixels = static_cast<const Bytef*>(picture.pixels);
+    for (int y = 0; y < picture.h; ++y)
+        sum = crc32(sum, pixels + static_cast<ptrdiff_t>(y) * picture.pitch, static_cast<uInt>(picture.w * 2));
     return static_cast<uint32_t>(sum);
 }
-
-}   // namespace
 
 GoldenLines::GoldenLines(int64_t frames)
     : show(true), frames(frames), audioSum(static_cast<uint32_t>(crc32(0, nullptr, 0)))

@@ -47,6 +47,11 @@ private:
     const char* drawOneFrame();
 };
 
+struct SDL_Surface;
+
+// CRC-32 of a 16-bit picture's rows, each row's pixels in memory order.
+uint32_t pictureSum(const SDL_Surface& picture);
+
 // The seconds of "--golden SECONDS" (1 to longestSeconds, digits only), or
 // 0 for anything else.
 int goldenSecondsFrom(const char* text);
