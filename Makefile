@@ -195,11 +195,15 @@ WEB_BUILD_DIR ?= build-wasm
 WEB_PORT      ?= 8000
 WEB_NODE_PATH := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: web serve
-web: run-deps web-deps
+.PHONY: web serve web-datapak web-bench
+# data.pak from the desktop build, configured as it is (or without its tests
+# when it is new).
+web-datapak: run-deps
 	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) >/dev/null; \
 	 else cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF; fi
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target datapak
+
+web: web-datapak web-deps
 	$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DYULEMARK_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
 	  -DYULEMARK_WEB_DEPS=$(CURDIR)/$(WEB_DEPS_DIR)/prefix >/dev/null
 	$(WEB_NODE_PATH) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
@@ -208,6 +212,19 @@ web: run-deps web-deps
 serve:
 	@[ -f $(WEB_DIR)/index.html ] || { echo "$(WEB_DIR)/index.html is missing: make web builds it" >&2; exit 1; }
 	node web/harness/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The kernel and frame benchmarks of bench/ built for wasm and run by node,
+# each time a multiple of wasm's own memcpy of a frame (web/README.md). Adds
+# Google Benchmark, from Debian's source package, to the wasm libraries.
+WEB_BENCH_DIR ?= build-wasm-bench
+web-bench: web-datapak web-deps
+	WEB_DEPS_BENCHMARK=1 JOBS=$(JOBS) web/deps/build-deps.sh $(WEB_DEPS_DIR)
+	$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BENCH_DIR) -DYULEMARK_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
+	  -DYULEMARK_WEB_BENCH=ON -DYULEMARK_DATA_DIR=$(abspath $(BUILD_DIR)) \
+	  -DYULEMARK_WEB_DEPS=$(CURDIR)/$(WEB_DEPS_DIR)/prefix >/dev/null
+	$(WEB_NODE_PATH) cmake --build $(WEB_BENCH_DIR) -j $(JOBS) --target kernels_bench frames_bench
+	cd $(WEB_BENCH_DIR) && node --no-experimental-fetch kernels_bench.js 2>/dev/null && \
+	  node --no-experimental-fetch frames_bench.js 2>/dev/null
 
 # What emscripten's C library (musl) changes for the show, against this
 # machine's glibc: GlibcRandom's sequence in wasm, and whether any value the

@@ -27,8 +27,13 @@ web_library(MINIZIP libminizip.a ${YULEMARK_WEB_DEPS}/include/minizip)
 target_link_libraries(PkgConfig::MINIZIP INTERFACE PkgConfig::ZLIB)
 web_library(MIKMOD libmikmod.a ${YULEMARK_WEB_DEPS}/include)
 
-# wasm's 128-bit vectors for the kernels' generic vector code; no multiply
-# and add fused anywhere (wasm has none to fuse into today, and the kernels'
-# exactness must not hang on that); C++ exceptions caught (Error is).
-add_compile_options(-msimd128 -ffp-contract=off -fexceptions)
+# wasm's 128-bit vectors for the kernels' generic vector code (the golden
+# test shows every frame exact with them; OFF measures what they bring); no
+# multiply and add fused anywhere (wasm has none to fuse into today, and the
+# kernels' exactness must not hang on that); C++ exceptions caught (Error is).
+option(YULEMARK_WEB_SIMD "Compile with wasm's 128-bit vectors" ON)
+if(YULEMARK_WEB_SIMD)
+  add_compile_options(-msimd128)
+endif()
+add_compile_options(-ffp-contract=off -fexceptions)
 add_link_options(-fexceptions)
