@@ -147,25 +147,32 @@ bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVo
     return true;
 }
 
-// As when the device cannot be opened: the mixer is set up for the request
-// and advanceWithoutDevice keeps the song in time.
-bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+namespace {
+
+// The mixer set up for the request without opening SDL's device: muted,
+// as when the device cannot be opened (advanceWithoutDevice keeps the song
+// in time), or for the platform's own output, which then counts as open.
+void openWithoutSdlDevice(bool platform, int frequency, int bitsPerSample, int bufferSamples, int effectVoices,
+                          bool interpolate)
 {
-    audioOpen = false;
+    audioOpen = platform;
     audioRunning = false;
-    platformOutput = false;
+    platformOutput = platform;
     setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
     startMixer(effectVoices);
+}
+
+} // namespace
+
+bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    openWithoutSdlDevice(false, frequency, bitsPerSample, bufferSamples, effectVoices, interpolate);
     return true;
 }
 
 bool openPlatformAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
 {
-    audioOpen = true;
-    audioRunning = false;
-    platformOutput = true;
-    setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
-    startMixer(effectVoices);
+    openWithoutSdlDevice(true, frequency, bitsPerSample, bufferSamples, effectVoices, interpolate);
     return true;
 }
 

@@ -4,26 +4,22 @@
 // suspended, and the show then keeps time silently.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveFolder } from '../lib/server.mjs';
-import { haveFirefox, launchFirefox } from '../lib/firefox.mjs';
+import { haveFirefox, openInFirefox } from '../lib/firefox.mjs';
 import { canvasAs565, framesPerSecond } from '../lib/measure.mjs';
 import { crc32 } from '../lib/crc32.mjs';
 import { SITE_DIR, screenshotPath, until } from './setup.mjs';
 
 const skip = haveFirefox() ? false : 'firefox-esr is not installed';
-let server, browser, page;
+let firefox, page;
 
 before(async () => {
   if (skip) return;
-  server = await serveFolder(SITE_DIR);
-  browser = await launchFirefox();
-  page = await browser.newPage();
-  await page.goto(server.url);
+  firefox = await openInFirefox(SITE_DIR);
+  page = firefox.page;
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
+  await firefox?.close();
 });
 
 test('in Firefox, Play shows the show as the program drew it, 60 frames a second, the song moving on', { skip }, async (t) => {
