@@ -167,6 +167,7 @@
   // as soon as it has loaded, and starts on Play through NAME_play; any
   // other program is started by Play calling main.
   var started = false;
+  var stopped = false;   // the program reported a failure that ends the show
 
   function playFunction() {
     return window.Module['_' + programName + '_play'];
@@ -218,7 +219,6 @@
   }
 
   // The program reports a failure that ends the show here.
-  var stopped = false;
   function showStopped(text) {
     stopped = true;
     card.hidden = false;
