@@ -53,7 +53,10 @@ run: run-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target yulemark datapak
 	cd $(BUILD_DIR) && ./yulemark $(ARGS)
 
-test: build
+# The tests include the browser build's (make web), in Debian's chromium and
+# Firefox: they need the site, the browsers and the harness's node packages.
+test: build web web-tools web/harness/node_modules/.installed
+	cmake -S . -B $(BUILD_DIR) -DYULEMARK_WEB_SITE=$(abspath $(WEB_DIR)) >/dev/null
 	cd $(BUILD_DIR) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	  ctest --output-on-failure -j $(JOBS)
 
@@ -138,7 +141,7 @@ format: deps
 	tests/layout/check_format.sh --fix
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-fuzz $(WEB_DIR) $(WEB_BUILD_DIR)
 
 # --- In a browser (WebAssembly) ---------------------------------------------
 # `make web-deps` builds SDL2, zlib, minizip and libmikmod for wasm with
@@ -180,6 +183,48 @@ web-selftest-build: web-tools web/harness/node_modules/.installed
 
 web-selftest: web-selftest-build
 	cd web/harness && WEB_SELFTEST_DIR=$(CURDIR)/$(WEB_SELFTEST_DIR) node --test selftest/
+
+# `make web` writes the show for a browser into build-web/: index.html, its
+# stylesheet and script, yulemark.js, yulemark.wasm and data.pak, static files
+# any web server can serve. The wasm program is built with Debian's emscripten
+# in build-wasm/ against the libraries of `make web-deps`; data.pak is the
+# desktop build's (its generator runs natively). `make serve` serves
+# build-web on 127.0.0.1 (WEB_PORT, default 8000) and prints the address.
+WEB_DIR       ?= build-web
+WEB_BUILD_DIR ?= build-wasm
+WEB_PORT      ?= 8000
+WEB_NODE_PATH := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+
+.PHONY: web serve web-datapak web-bench
+# data.pak from the desktop build, configured as it is (or without its tests
+# when it is new).
+web-datapak: run-deps
+	@if [ -f $(BUILD_DIR)/CMakeCache.txt ]; then cmake -S . -B $(BUILD_DIR) >/dev/null; \
+	 else cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYULEMARK_TESTS=OFF; fi
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target datapak
+
+web: web-datapak web-deps
+	$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DYULEMARK_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
+	  -DYULEMARK_WEB_DEPS=$(CURDIR)/$(WEB_DEPS_DIR)/prefix >/dev/null
+	$(WEB_NODE_PATH) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	web/site.sh $(WEB_BUILD_DIR) $(BUILD_DIR)/data.pak $(WEB_DIR)
+
+serve:
+	@[ -f $(WEB_DIR)/index.html ] || { echo "$(WEB_DIR)/index.html is missing: make web builds it" >&2; exit 1; }
+	node web/harness/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+# The kernel and frame benchmarks of bench/ built for wasm and run by node,
+# each time a multiple of wasm's own memcpy of a frame (web/README.md). Adds
+# Google Benchmark, from Debian's source package, to the wasm libraries.
+WEB_BENCH_DIR ?= build-wasm-bench
+web-bench: web-datapak web-deps
+	WEB_DEPS_BENCHMARK=1 JOBS=$(JOBS) web/deps/build-deps.sh $(WEB_DEPS_DIR)
+	$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BENCH_DIR) -DYULEMARK_PLATFORM=web -DCMAKE_BUILD_TYPE=Release \
+	  -DYULEMARK_WEB_BENCH=ON -DYULEMARK_DATA_DIR=$(abspath $(BUILD_DIR)) \
+	  -DYULEMARK_WEB_DEPS=$(CURDIR)/$(WEB_DEPS_DIR)/prefix >/dev/null
+	$(WEB_NODE_PATH) cmake --build $(WEB_BENCH_DIR) -j $(JOBS) --target kernels_bench frames_bench
+	cd $(WEB_BENCH_DIR) && node --no-experimental-fetch kernels_bench.js 2>/dev/null && \
+	  node --no-experimental-fetch frames_bench.js 2>/dev/null
 
 # What emscripten's C library (musl) changes for the show, against this
 # machine's glibc: GlibcRandom's sequence in wasm, and whether any value the

@@ -7,6 +7,7 @@
 #include "blit/PreparedPicture.h"
 #include "media/BlitShortcuts.h"
 #include "media/Surface.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool directAllowed = true;
 
 bool isOpaque565Picture(const SDL_Surface& source)
 {
-    return (source.flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && isPlain565Target(source);
+    return !blendsAlpha(source) && !hasColorKey(source) && isPlain565Target(source);
 }
 
 void copyRows(const SDL_Surface& source, const BlitArea& area, SDL_Surface& destination)

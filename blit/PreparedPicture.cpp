@@ -1,11 +1,13 @@
 #include "blit/PreparedPicture.h"
 
+#include "sdl/SdlAdapter.h"
+
 std::unique_ptr<PreparedPicture> PreparedPicture::prepare(const SDL_Surface& picture)
 {
     if (picture.pixels == nullptr || picture.format == nullptr) return nullptr;
     std::unique_ptr<PreparedPicture> prepared(new PreparedPicture);
-    if (picture.flags & SDL_SRCCOLORKEY)
-        prepared->keyedRuns = KeyedRuns::prepare(picture, picture.format->colorkey);
+    if (hasColorKey(picture))
+        prepared->keyedRuns = KeyedRuns::prepare(picture, colorKeyOf(picture));
     else
         prepared->alphaRuns = AlphaRuns::prepare(picture);
     if (!prepared->alphaRuns && !prepared->keyedRuns) return nullptr;
@@ -27,16 +29,16 @@ bool PreparedPicture::blit(const SDL_Surface& source, const SDL_Rect& sourceRect
                            const SDL_Rect& destinationRect) const
 {
     if (!describes(source) || !isPlain565Target(destination)) return false;
-    const bool keyed = (source.flags & SDL_SRCCOLORKEY) != 0;
-    const bool alpha = (source.flags & SDL_SRCALPHA) != 0;
-    const uint8_t surfaceAlpha = source.format->alpha;
+    const bool keyed = hasColorKey(source);
+    const bool alpha = blendsAlpha(source);
+    const uint8_t surfaceAlpha = surfaceAlphaOf(source);
     if (alphaRuns) {
         // The per-pixel blend, unscaled by a surface alpha.
         if (keyed || !alpha || surfaceAlpha != 255) return false;
         alphaRuns->draw(clipBlit(source, sourceRect, destination, destinationRect), destination);
         return true;
     }
-    if (!keyed || source.format->colorkey != keyedRuns->key() || !is565(source.format)) return false;
+    if (!keyed || colorKeyOf(source) != keyedRuns->key() || !is565(source.format)) return false;
     const uint8_t drawnAlpha = alpha ? surfaceAlpha : 255;
     if (drawnAlpha == 0) return false;
     keyedRuns->draw(clipBlit(source, sourceRect, destination, destinationRect), destination, drawnAlpha);

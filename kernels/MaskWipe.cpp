@@ -384,7 +384,8 @@ void PixelKernelSet<Pixel>::wipe(Surface& destination, Surface& source, int posi
     if (!maskLock) return;
 
     const WipeArea area = {static_cast<uint8_t*>(to->pixels), static_cast<const uint8_t*>(from->pixels),
-                           static_cast<const uint8_t*>(grey->pixels), to->pitch, from->pitch, grey->pitch};
+                           static_cast<const uint8_t*>(grey->pixels), size_t(to->pitch), size_t(from->pitch),
+                           size_t(grey->pitch)};
     wipeAreaOnThisMachine<Pixel>(area, WipeWeights(position, softness));
 }
 

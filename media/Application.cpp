@@ -1,6 +1,5 @@
 #include "media/Application.h"
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +7,7 @@
 #include "media/Error.h"
 #include "media/MessageBox.h"
 #include "media/String.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void Application::onStop() {}
 
 void Application::init()
 {
-    const SDL_version& linked = *SDL_Linked_Version();
+    const SDL_version linked = linkedSdlVersion();
     if (!linkedMatchesBuilt(linked)) {
         String text("Bad Version of SDL.DLL\nSDL.DLL %i.%i.%i needed, got %i.%i.%i\n",
                     SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major,
@@ -57,17 +57,17 @@ void Application::init()
         exit(1);
     }
     srand(startupChoice.fixedSeed ? startupChoice.seed : static_cast<unsigned>(time(nullptr)));
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
+    if (startSdl() < 0) {
         fprintf(stderr, "%sInit Error: %s\n", messagePrefix(), SDL_GetError());
         exit(1);
     }
     // SDL_Init has counted the video subsystem in; restarting it on the
     // chosen driver keeps that count, so setting the mode does not bring
     // SDL's own choice back.
-    if (startupChoice.videoDriver != nullptr && SDL_VideoInit(startupChoice.videoDriver, 0) < 0) {
+    if (startupChoice.videoDriver != nullptr && restartVideoOn(startupChoice.videoDriver) < 0) {
         fprintf(stderr, "%sInit Error: %s\n", messagePrefix(), SDL_GetError());
         exit(1);
     }
-    SDL_EnableUNICODE(1);
+    enableKeyCharacters();
     Application::onStart();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "media/Log.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ uint32_t sdlTicks()
 
 void sdlFlip(SDL_Surface* display)
 {
-    SDL_Flip(display);
+    presentDisplay(display);
 }
 
 FramePresenter activePresenter = sdlFlip;

@@ -9,6 +9,7 @@
 #include "resources/ArchivePath.h"
 #include "resources/BmpSize.h"
 #include "resources/TgaReader.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void writeReleaseLines(const String& name, const SDL_Surface& surface)
     const SDL_PixelFormat& format = *surface.format;
     infoLine("Killing Surface '%s'", printable(name));
     infoLine("Surface: '%s' %ix%ix%i (%s)", printable(name), surface.w, surface.h, format.BitsPerPixel,
-             (surface.flags & SDL_HWSURFACE) ? "HWSURFACE" : "SWSURFACE");
+             isHardwareSurface(surface) ? "HWSURFACE" : "SWSURFACE");
     infoLine("         ARGB%01i%01i%01i%01i %08X %08X %08X %08X", 8 - format.Aloss, 8 - format.Rloss, 8 - format.Gloss,
              8 - format.Bloss, format.Amask, format.Rmask, format.Gmask, format.Bmask);
 }
@@ -94,7 +95,7 @@ Surface::~Surface()
 
 bool Surface::create(uint32_t flags, int width, int height, int depth)
 {
-    const SDL_Surface* display = SDL_GetVideoSurface();
+    const SDL_Surface* display = displaySurface();
     if (display == nullptr)
         return false;   // no display mode yet: no display format to follow
     const SDL_PixelFormat& displayFormat = *display->format;
@@ -204,8 +205,7 @@ bool Surface::setColorKey(uint32_t key, bool rle)
 {
     if (surface == nullptr)
         return false;
-    const uint32_t flags = SDL_SRCCOLORKEY | (rle ? SDL_RLEACCEL : 0);
-    const bool accepted = SDL_SetColorKey(surface, flags, key) == 0;
+    const bool accepted = setSurfaceColorKey(surface, key, rle) == 0;
     prepareRuns(rle);
     return accepted;
 }
@@ -215,12 +215,11 @@ bool Surface::setAlpha(int alpha, bool rle)
     if (surface == nullptr)
         return false;
     if (alpha == 0) {
-        const bool accepted = SDL_SetAlpha(surface, 0, 0) == 0;   // per-surface alpha off
+        const bool accepted = clearSurfaceAlpha(surface) == 0;   // per-surface alpha off
         prepareRuns(rle);
         return accepted;
     }
-    const uint32_t flags = SDL_SRCALPHA | (rle ? SDL_RLEACCEL : 0);
-    SDL_SetAlpha(surface, flags, static_cast<Uint8>(alpha));
+    setSurfaceAlpha(surface, static_cast<uint8_t>(alpha), rle);
     prepareRuns(rle);
     return true;
 }
@@ -264,23 +263,21 @@ bool Surface::convert(const SDL_PixelFormat* format, uint32_t flags)
     if (surface == nullptr)
         return false;
     if (format == nullptr) {
-        const SDL_Surface* display = SDL_GetVideoSurface();
+        const SDL_Surface* display = displaySurface();
         if (display == nullptr)
             return false;   // no display mode: no display format to convert to
         format = display->format;
     }
-    SDL_PixelFormat target = *format;   // SDL's interface takes a mutable format
-    account.admit(printable(name), surface->w, surface->h, target.BytesPerPixel);
-    return adoptConverted(SDL_ConvertSurface(surface, &target, flags));
+    account.admit(printable(name), surface->w, surface->h, format->BytesPerPixel);
+    return adoptConverted(convertSurface(surface, *format, flags));
 }
 
 bool Surface::convertTo(const SDL_PixelFormat& format, uint32_t flags)
 {
     if (surface == nullptr)
         return false;
-    SDL_PixelFormat target = format;
-    account.admit(printable(name), surface->w, surface->h, target.BytesPerPixel);
-    return adoptConverted(SDL_ConvertSurface(surface, &target, flags));
+    account.admit(printable(name), surface->w, surface->h, format.BytesPerPixel);
+    return adoptConverted(convertSurface(surface, format, flags));
 }
 
 bool Surface::toDisplayFormatAlpha()
@@ -288,7 +285,7 @@ bool Surface::toDisplayFormatAlpha()
     if (surface == nullptr)
         return false;
     account.admit(printable(name), surface->w, surface->h, 4);   // always 32-bit ARGB
-    return adoptConverted(SDL_DisplayFormatAlpha(surface));
+    return adoptConverted(convertToDisplayAlpha(surface));
 }
 
 bool Surface::blit(const SDL_Rect& source, Surface& destination, const SDL_Rect& destinationRect)

@@ -1,23 +1,14 @@
 #include "media/VideoMode.h"
 
-#include <SDL.h>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
+#include "sdl/SdlAdapter.h"
+
 namespace {
 
-int sdlModeOK(int width, int height, int depth, uint32_t flags)
-{
-    return SDL_VideoModeOK(width, height, depth, flags);
-}
-
-SDL_Surface* sdlSetMode(int width, int height, int depth, uint32_t flags)
-{
-    return SDL_SetVideoMode(width, height, depth, flags);
-}
-
-const VideoModeCalls sdlCalls = {sdlModeOK, sdlSetMode};
+const VideoModeCalls sdlCalls = {videoModeDepth, openVideoMode};
 const VideoModeCalls* activeCalls = &sdlCalls;
 
 constexpr int DEFAULT_WIDTH = 640;
@@ -26,8 +17,7 @@ constexpr size_t ALTERNATIVE_CAPACITY = 1000;   // 999 characters and the NUL
 
 int displayDepth()
 {
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    return (info && info->vfmt) ? info->vfmt->BitsPerPixel : 0;
+    return displayBitsPerPixel();
 }
 
 // 640x480 at the display depth, windowed, in system memory.
@@ -64,15 +54,15 @@ bool mentions(const char* alternative, const char* word)
 
 uint32_t flagsOf(const char* alternative)
 {
-    uint32_t flags = SDL_HWSURFACE;
+    uint32_t flags = videoFlags::hardwareSurface;
     if (mentions(alternative, "fullscreen"))
-        flags |= SDL_FULLSCREEN;
+        flags |= videoFlags::fullscreen;
     if (mentions(alternative, "sysram"))
-        flags &= ~static_cast<uint32_t>(SDL_HWSURFACE);
+        flags &= ~videoFlags::hardwareSurface;
     if (mentions(alternative, "anyformat"))
-        flags |= SDL_ANYFORMAT;
+        flags |= videoFlags::anyFormat;
     if (mentions(alternative, "doublebuf"))
-        flags |= SDL_DOUBLEBUF;
+        flags |= videoFlags::doubleBuffer;
     return flags;
 }
 

@@ -5,6 +5,7 @@
 
 #include "resources/ArchiveFile.h"
 #include "resources/RegularFile.h"
+#include "sdl/SdlAdapter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -53,49 +54,54 @@ bool hasZipPrefix(const char* path) {
 // The member stream behaves as SDL's memory stream over a block it owns. It is
 // built here rather than with SDL_RWFromMem because a compatibility SDL keeps
 // its memory stream's state out of reach, so a replaced close operation could
-// not release it; with our own operations `hidden.mem` is ours to use.
-int seekMember(SDL_RWops* stream, int offset, int whence) {
+// not release it; with our own operations `hidden.mem` is ours to use. The
+// operations take SDL's own offset and count types (int under SDL 1.2,
+// Sint64 and size_t under SDL 2), deduced where they are set.
+template <class Offset>
+Offset seekMember(SDL_RWops* stream, Offset offset, int whence) {
     auto& mem = stream->hidden.mem;
-    const long size = mem.stop - mem.base;
-    long position = 0;
+    const int64_t size = mem.stop - mem.base;
+    int64_t from = 0;
     switch (whence) {
-    case RW_SEEK_SET: position = offset; break;
-    case RW_SEEK_CUR: position = (mem.here - mem.base) + long(offset); break;
-    case RW_SEEK_END: position = size + long(offset); break;
+    case RW_SEEK_SET: from = 0; break;
+    case RW_SEEK_CUR: from = mem.here - mem.base; break;
+    case RW_SEEK_END: from = size; break;
     default: SDL_SetError("Unknown value for 'whence'"); return -1;
     }
-    if (position < 0) position = 0;
-    if (position > size) position = size;
+    // Clamped to the block, without a sum that could overflow.
+    const int64_t step = int64_t(offset);
+    const int64_t position = step < -from ? 0 : (step > size - from ? size : from + step);
     mem.here = mem.base + position;
-    return int(position);
+    return Offset(position);
 }
 
-int readMember(SDL_RWops* stream, void* destination, int size, int count) {
+template <class Count>
+Count readMember(SDL_RWops* stream, void* destination, Count size, Count count) {
     if (size <= 0 || count <= 0) return 0;
     auto& mem = stream->hidden.mem;
-    size_t wanted = size_t(size) * size_t(count);
     const size_t available = size_t(mem.stop - mem.here);
-    if (wanted > available) wanted = available;
+    const size_t wanted = size_t(count) > available / size_t(size) ? available : size_t(size) * size_t(count);
     memcpy(destination, mem.here, wanted);
     mem.here += wanted;
-    return int(wanted / size_t(size));
+    return Count(wanted / size_t(size));
 }
 
-int writeMember(SDL_RWops* stream, const void* source, int size, int count) {
+template <class Count>
+Count writeMember(SDL_RWops* stream, const void* source, Count size, Count count) {
     if (size <= 0 || count <= 0) return 0;
     auto& mem = stream->hidden.mem;
     const size_t available = size_t(mem.stop - mem.here);
     size_t whole = size_t(count);
-    if (whole * size_t(size) > available) whole = available / size_t(size);
+    if (whole > available / size_t(size)) whole = available / size_t(size);
     memcpy(mem.here, source, whole * size_t(size));
     mem.here += whole * size_t(size);
-    return int(whole);
+    return Count(whole);
 }
 
 // Takes ownership of block (size bytes) on success; on failure the caller
 // still owns it.
 SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
-    SDL_RWops* stream = SDL_AllocRW();
+    SDL_RWops* stream = newStream();
     if (stream == nullptr) return nullptr;
     stream->seek = seekMember;
     stream->read = readMember;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "resources/PictureBudget.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -187,9 +188,9 @@ bool readPalette(SDL_RWops* stream, const TgaHeader& header, SDL_Surface* surfac
             break;
         if (transparent) colourKey = i;
     }
-    SDL_SetColors(surface, colours, 0, header.colourMapLength);
+    setPaletteColours(surface, colours, 0, header.colourMapLength);
     palette->ncolors = header.colourMapLength;
-    if (colourKey >= 0) SDL_SetColorKey(surface, SDL_SRCCOLORKEY, Uint32(colourKey));
+    if (colourKey >= 0) setSurfaceColorKey(surface, Uint32(colourKey), false);
     return true;
 }
 
@@ -198,7 +199,7 @@ bool setGreyPalette(SDL_Surface* surface) {
     SDL_Color greys[MAX_PALETTE_ENTRIES];
     for (int i = 0; i < MAX_PALETTE_ENTRIES; ++i)
         greys[i] = {Uint8(i), Uint8(i), Uint8(i), 0};
-    SDL_SetColors(surface, greys, 0, MAX_PALETTE_ENTRIES);
+    setPaletteColours(surface, greys, 0, MAX_PALETTE_ENTRIES);
     surface->format->palette->ncolors = MAX_PALETTE_ENTRIES;
     return true;
 }

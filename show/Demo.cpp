@@ -11,6 +11,7 @@
 #include "show/StartupSteps.h"
 #include "media/Screen.h"
 #include "kernels/TextWriter.h"
+#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct BlurredSet {
 
 uint32_t displayMagenta()
 {
-    return SDL_MapRGB(SDL_GetVideoSurface()->format, 255, 0, 255);
+    return SDL_MapRGB(displaySurface()->format, 255, 0, 255);
 }
 
 void loadConverted(Surface& picture, const char* path)
@@ -118,8 +119,8 @@ void Demo::showLoadingScreen()
     drawText(SCREEN.surface, 180, 230, "   calculating l'age de ta mere", white);
     drawText(SCREEN.surface, 180, 240, "ca risque de prendre un moment... ", white);
     SCREEN.flip();
-    SDL_EnableUNICODE(1);
-    SDL_WM_SetCaption(caption, nullptr);
+    enableKeyCharacters();
+    setWindowCaption(caption);
     SCREEN.flip();
 }
 
@@ -174,7 +175,7 @@ bool Demo::blurLogos(Surface& picture)
     };
     for (const BlurredSet& set : sets) {
         picture.load(set.path);
-        picture.convertTo(blurFormat, 0);
+        picture.convertTo(blurFormat(), 0);
         for (int k = 0; k < blurFrameCount; ++k) {
             makeBlurFrame((this->*set.frames)[k], picture, set.step, k);
             if (!keepLoading())

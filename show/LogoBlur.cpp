@@ -8,20 +8,16 @@
 
 #include "kernels/CpuFeatures.h"
 #include "media/Surface.h"
+#include "sdl/SdlAdapter.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>
 #endif
 
-const SDL_PixelFormat blurFormat = {
-    nullptr,            // palette
-    32, 4,              // BitsPerPixel, BytesPerPixel
-    0, 0, 0, 0,         // Rloss, Gloss, Bloss, Aloss
-    16, 8, 0, 24,       // Rshift, Gshift, Bshift, Ashift
-    0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u,
-    0,                  // colorkey
-    0,                  // alpha
-};
+const SDL_PixelFormat& blurFormat()
+{
+    return packedPixelFormat(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+}
 
 namespace {
 
@@ -222,7 +218,7 @@ void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* targe
 void makeBlurFrame(Surface& frame, Surface& picture, int step, int index)
 {
     frame.create(0, frameWidth, frameHeight, 32);
-    frame.convertTo(blurFormat, 0);
+    frame.convertTo(blurFormat(), 0);
     if (frame.surface == nullptr || picture.surface == nullptr) {
         return;
     }

@@ -5,7 +5,7 @@ struct SDL_PixelFormat;
 class Surface;
 
 // 32-bit ARGB, one byte per channel: in memory blue, green, red, alpha.
-extern const SDL_PixelFormat blurFormat;
+const SDL_PixelFormat& blurFormat();
 
 // Frame `frame` (0..15) of a horizontal blur with step `step`: every byte
 // channel of column x becomes the sum of the source columns from

@@ -2,6 +2,7 @@
 #include "sound/SampleAllowance.h"
 
 #include "media/Log.h"
+#include "sdl/SdlAdapter.h"
 
 #include <SDL.h>
 #include <mikmod.h>
@@ -13,6 +14,7 @@ namespace {
 bool audioOpen = false;
 bool audioRunning = false;
 bool mixerReady = false;
+bool platformOutput = false;   // the open device is the platform's, not SDL's
 
 SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
 {
@@ -33,7 +35,7 @@ SDL_AudioSpec requestedSpec(int frequency, int bitsPerSample, int bufferSamples)
 // object is built, so exit() runs it before any of that teardown.
 void closeDeviceAtExit()
 {
-    if (!audioOpen)
+    if (!audioOpen || platformOutput)
         return;
     SDL_PauseAudio(1);
     SDL_CloseAudio();   // returns once the audio thread has ended
@@ -55,7 +57,8 @@ SDL_AudioSpec openDevice(SDL_AudioSpec requested)
     SDL_AudioSpec granted = requested;
     audioRunning = false;
     audioOpen = true;
-    if (SDL_OpenAudio(&requested, &granted) < 0) {
+    platformOutput = false;
+    if (openAudioDevice(&requested, &granted) < 0) {
         logLine("Audio Init Error [%s]", SDL_GetError());
         audioOpen = false;
         granted = requested;
@@ -144,25 +147,44 @@ bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVo
     return true;
 }
 
-// As when the device cannot be opened: the mixer is set up for the request
-// and advanceWithoutDevice keeps the song in time.
-bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+namespace {
+
+// The mixer set up for the request without opening SDL's device: muted,
+// as when the device cannot be opened (advanceWithoutDevice keeps the song
+// in time), or for the platform's own output, which then counts as open.
+void openWithoutSdlDevice(bool platform, int frequency, int bitsPerSample, int bufferSamples, int effectVoices,
+                          bool interpolate)
 {
-    audioOpen = false;
+    audioOpen = platform;
     audioRunning = false;
+    platformOutput = platform;
     setMixerVariables(requestedSpec(frequency, bitsPerSample, bufferSamples), frequency, interpolate);
     startMixer(effectVoices);
+}
+
+} // namespace
+
+bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    openWithoutSdlDevice(false, frequency, bitsPerSample, bufferSamples, effectVoices, interpolate);
+    return true;
+}
+
+bool openPlatformAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
+{
+    openWithoutSdlDevice(true, frequency, bitsPerSample, bufferSamples, effectVoices, interpolate);
     return true;
 }
 
 void closeAudio()
 {
     pauseAudio();
-    if (audioOpen)
+    if (audioOpen && !platformOutput)
         SDL_CloseAudio();
     if (mixerReady)
         MikMod_Exit();
     audioOpen = false;
+    platformOutput = false;
     mixerReady = false;
 }
 
@@ -170,7 +192,8 @@ void pauseAudio()
 {
     if (!audioOpen || !audioRunning)
         return;
-    SDL_PauseAudio(1);
+    if (!platformOutput)
+        SDL_PauseAudio(1);
     audioRunning = false;
 }
 
@@ -178,7 +201,8 @@ void resumeAudio()
 {
     if (!audioOpen || audioRunning)
         return;
-    SDL_PauseAudio(0);
+    if (!platformOutput)
+        SDL_PauseAudio(0);
     audioRunning = true;
 }
 

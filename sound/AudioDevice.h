@@ -9,6 +9,11 @@
 bool openAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
 // The same set-up without opening any device: the show runs silent, in time.
 bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
+// The same set-up for an output the platform runs itself (a browser's audio
+// worklet): no SDL device is opened; the platform calls audioCallback for
+// each buffer it plays, in the requested format, as SDL's device would, and
+// only while the device runs (resumeAudio, pauseAudio).
+bool openPlatformAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate);
 void closeAudio();
 void pauseAudio();
 void resumeAudio();

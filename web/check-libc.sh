@@ -21,17 +21,18 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # (node 18 on); reading it from the file system needs fetch off.
 run_wasm() { node --no-experimental-fetch "$@"; }
 
-CXX_FLAGS=(-O2 -std=c++17 -Wall -Wextra -Werror -ffp-contract=off)
+ROOT=$(cd "$HERE/.." && pwd)
+CXX_FLAGS=(-O2 -std=c++17 -Wall -Wextra -Werror -ffp-contract=off -I"$ROOT")
 EM_FLAGS=("${CXX_FLAGS[@]}" -I"$DEPS/include" -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
 
 echo "== rand: GlibcRandom against glibc"
-g++ "${CXX_FLAGS[@]}" "$HERE/rand/GlibcRandom.cpp" "$HERE/rand/GlibcRandomTest.cpp" \
+g++ "${CXX_FLAGS[@]}" "$ROOT/browser/GlibcRandom.cpp" "$ROOT/tests/browser/GlibcRandomTest.cpp" \
   -o "$OUT/glibc-random-test" -lgtest -lgtest_main -pthread
 "$OUT/glibc-random-test" --gtest_brief=1
 
 echo "== rand: GlibcRandom in wasm against the desktop"
-g++ "${CXX_FLAGS[@]}" "$HERE/rand/GlibcRandom.cpp" "$HERE/rand/RandDigest.cpp" -o "$OUT/rand-digest" -lz
-em++ "${EM_FLAGS[@]}" "$HERE/rand/GlibcRandom.cpp" "$HERE/rand/RandDigest.cpp" "$DEPS/lib/libz.a" \
+g++ "${CXX_FLAGS[@]}" "$ROOT/browser/GlibcRandom.cpp" "$HERE/rand/RandDigest.cpp" -o "$OUT/rand-digest" -lz
+em++ "${EM_FLAGS[@]}" "$ROOT/browser/GlibcRandom.cpp" "$HERE/rand/RandDigest.cpp" "$DEPS/lib/libz.a" \
   -o "$OUT/rand-digest.js"
 "$OUT/rand-digest" 10000000 > "$OUT/rand-glibc.txt"
 run_wasm "$OUT/rand-digest.js" 10000000 > "$OUT/rand-wasm.txt"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the include graph of the product folders: every folder is a floor
-# that may include only its own files and the floors below it, and no two
+# that may include only its own files and the floors below it (two floors
+# side by side, one platform's top and another's, include neither), and no two
 # files include each other, directly or round a longer loop. A file and its
 # header count as one unit (show/Demo.h and show/Demo.cpp are show/Demo), so
 # a .cpp that includes a header whose .cpp includes it back is a loop too.
@@ -12,8 +13,8 @@ set -u
 root=${1:-.}
 cd "$root" || exit 2
 
-# Lowest first.
-floors="resources media kernels blit sound show capture program"
+# Lowest first; "a|b" puts two floors side by side.
+floors="sdl resources media kernels blit sound show capture program|browser"
 apart="memtrack tools"
 
 edges=$(mktemp) || exit 2
@@ -23,7 +24,7 @@ trap 'exit 2' INT TERM HUP
 
 # One line per quoted include: "unit included-path", relative includes
 # taken as the including file's own folder.
-for folder in $floors $apart; do
+for folder in $(echo "$floors" | tr '|' ' ') $apart; do
     [ -d "$folder" ] || continue
     find "$folder" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) | sort |
     while IFS= read -r file; do
@@ -42,7 +43,10 @@ done >"$edges"
 awk -v floors="$floors" -v apart="$apart" '
 BEGIN {
     n = split(floors, list, " ")
-    for (i = 1; i <= n; ++i) rank[list[i]] = i
+    for (i = 1; i <= n; ++i) {
+        m = split(list[i], side, "|")
+        for (j = 1; j <= m; ++j) rank[side[j]] = i
+    }
     n = split(apart, list, " ")
     for (i = 1; i <= n; ++i) isApart[list[i]] = 1
 }
@@ -60,6 +64,9 @@ function top(path) { sub(/\/.*/, "", path); return path }
         }
     } else if (rank[to] > rank[from]) {
         printf "%s includes %s: %s is above %s\n", $1, $2, to, from
+        bad = 1
+    } else if (rank[to] == rank[from]) {
+        printf "%s includes %s: %s stands beside %s\n", $1, $2, to, from
         bad = 1
     }
 }

@@ -75,5 +75,12 @@ dir=$(tree tracker-uses)
 printf '#include "media/String.h"\n' >>"$dir/memtrack/Tracker.h"
 expect_refusal tracker-uses "memtrack stands apart"
 
+# Caught: one platform's top floor using the other's.
+dir=$(tree beside)
+mkdir -p "$dir/browser"
+printf '#include "show/Demo.h"\n#include "program/main.h"\n' >"$dir/browser/Page.cpp"
+printf '#pragma once\n' >"$dir/program/main.h"
+expect_refusal beside "browser/Page includes program/main: program stands beside browser"
+
 [ $failures -eq 0 ] || exit 1
-echo "ok: the clean tree passes; upward includes, loops and the tracker's uses are refused"
+echo "ok: the clean tree passes; upward and sideways includes, loops and the tracker's uses are refused"

@@ -30,17 +30,20 @@ Picture blur(const Picture& source, int step, int frame)
 
 TEST(LogoBlur, FormatIsThirtyTwoBitArgb)
 {
-    EXPECT_EQ(blurFormat.palette, nullptr);
-    EXPECT_EQ(blurFormat.BitsPerPixel, 32);
-    EXPECT_EQ(blurFormat.BytesPerPixel, 4);
-    EXPECT_EQ(blurFormat.Rshift, 16);
-    EXPECT_EQ(blurFormat.Gshift, 8);
-    EXPECT_EQ(blurFormat.Bshift, 0);
-    EXPECT_EQ(blurFormat.Ashift, 24);
-    EXPECT_EQ(blurFormat.Rmask, 0x00FF0000u);
-    EXPECT_EQ(blurFormat.Gmask, 0x0000FF00u);
-    EXPECT_EQ(blurFormat.Bmask, 0x000000FFu);
-    EXPECT_EQ(blurFormat.Amask, 0xFF000000u);
+    const SDL_PixelFormat& format = blurFormat();
+    EXPECT_EQ(format.palette, nullptr);
+    EXPECT_EQ(format.BitsPerPixel, 32);
+    EXPECT_EQ(format.BytesPerPixel, 4);
+    EXPECT_EQ(format.Rloss + format.Gloss + format.Bloss + format.Aloss, 0);
+    EXPECT_EQ(format.Rshift, 16);
+    EXPECT_EQ(format.Gshift, 8);
+    EXPECT_EQ(format.Bshift, 0);
+    EXPECT_EQ(format.Ashift, 24);
+    EXPECT_EQ(format.Rmask, 0x00FF0000u);
+    EXPECT_EQ(format.Gmask, 0x0000FF00u);
+    EXPECT_EQ(format.Bmask, 0x000000FFu);
+    EXPECT_EQ(format.Amask, 0xFF000000u);
+    EXPECT_EQ(&format, &blurFormat()) << "made once, kept for the run";
 }
 
 // An opaque white picture keeps full white inside and fades at both edges,

@@ -463,6 +463,36 @@ TEST_F(MusicPlayer, AnOrderOutsideTheSongIsRefusedBeforeAnythingPlays)
     }
 }
 
+// The platform's own output (a browser's audio worklet) drains the mixer
+// through the callback; no SDL device opens, and the song moves only as the
+// platform mixes, not with the clock.
+TEST_F(MusicPlayer, PlatformOutputOpensNoSdlDeviceAndOnlyItsMixingMovesTheSong)
+{
+    closeAudio();
+    testing::internal::CaptureStderr();
+    openPlatformAudio(44100, 16, 4096, 4, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(isAudioOpen());
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);   // SDL's device stays closed
+    EXPECT_TRUE(isMixerReady());
+    EXPECT_EQ(md_mode & (DMODE_16BITS | DMODE_STEREO), DMODE_16BITS | DMODE_STEREO);
+
+    ASSERT_TRUE(MUSIC.load(plainPath));
+    MUSIC.start();
+    EXPECT_TRUE(isAudioRunning());   // the platform may now ask for buffers
+    const std::pair<int, int> before(MUSIC.songPosition(), MUSIC.patternRow());
+    fakeNow += 2000;
+    MUSIC.advanceWithoutDevice();   // the clock alone moves nothing
+    EXPECT_EQ(std::make_pair(MUSIC.songPosition(), MUSIC.patternRow()), before);
+    EXPECT_TRUE(mixUntilPosition(1));
+
+    pauseAudio();
+    EXPECT_FALSE(isAudioRunning());
+    closeAudio();
+    EXPECT_FALSE(isAudioOpen());
+    EXPECT_FALSE(isMixerReady());
+}
+
 TEST_F(MusicPlayer, MutedOpensNoDeviceAndTheSongKeepsTime)
 {
     closeAudio();

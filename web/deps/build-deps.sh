@@ -4,6 +4,10 @@
 #
 #   web/deps/build-deps.sh CACHE_DIR
 #
+# With WEB_DEPS_BENCHMARK=1 it also builds Google Benchmark (Debian's
+# benchmark source package, the desktop's version) for the wasm benchmark
+# run (make web-bench); nothing else needs it.
+#
 # CACHE_DIR ends up holding:
 #   apt/      a private apt state: our own deb-src list, package lists and
 #             download cache; the machine's apt configuration is only read
@@ -36,6 +40,7 @@ SDL2_VERSION=2.26.5+dfsg-1
 ZLIB_VERSION=1:1.2.13.dfsg-1
 MINIZIP_VERSION=1.1-8+deb12u1
 MIKMOD_VERSION=3.3.11.1-7
+BENCHMARK_VERSION=1.7.1-1
 
 KEYRING=${DEBIAN_KEYRING:-/usr/share/keyrings/debian-archive-keyring.gpg}
 
@@ -217,6 +222,15 @@ build_mikmod() {
     -DENABLE_XAUDIO2=OFF -DENABLE_XAUDIO28=OFF
 }
 
+build_benchmark() {
+  # The library alone; its own tests, and their download of GoogleTest, off.
+  # The version is given as Debian's rules give it (its patch reads no tags).
+  emcmake_build benchmark "$CACHE/src/benchmark" -DGIT_VERSION="${BENCHMARK_VERSION%%-*}" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF \
+    -DBUILD_SHARED_LIBS=OFF
+}
+
 # build NAME VERSION FUNCTION
 build() {
   local name=$1 version=$2 recipe=$3
@@ -242,5 +256,10 @@ build zlib      "$ZLIB_VERSION"    build_zlib
 build minizip   "$MINIZIP_VERSION" build_minizip
 build libmikmod "$MIKMOD_VERSION"  build_mikmod
 build sdl2      "$SDL2_VERSION"    build_sdl2
+
+if [ "${WEB_DEPS_BENCHMARK:-0}" = 1 ]; then
+  fetch benchmark "$BENCHMARK_VERSION"
+  build benchmark "$BENCHMARK_VERSION" build_benchmark
+fi
 
 log "ready in $PREFIX"

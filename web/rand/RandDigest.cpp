@@ -4,7 +4,7 @@
 // the desktop); the second shows what the C library in wasm draws instead.
 //
 //   rand-digest [DRAWS]     lines: SEED 0xOURS 0xLIBRARY FIRST_THREE_OF_LIBRARY
-#include "GlibcRandom.h"
+#include "browser/GlibcRandom.h"
 
 #include <zlib.h>
 

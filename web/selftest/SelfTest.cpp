@@ -293,7 +293,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--golden") == 0) {
         int seconds = std::atoi(argv[2]);
         if (seconds <= 0 || seconds > 3600) {
-            std::fprintf(stderr, "selftest: --golden wants 1 to 3600 seconds\n");
+            // The golden page shows standard output: its failures go there too.
+            std::printf("error selftest: --golden wants 1 to 3600 seconds\n");
             return 2;
         }
         program.goldenFrames = seconds * 60;

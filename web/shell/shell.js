@@ -163,14 +163,23 @@
 
   // --- the program -------------------------------------------------------------
 
+  // A program that exports NAME_play prepares its pictures in main, called
+  // as soon as it has loaded, and starts on Play through NAME_play; any
+  // other program is started by Play calling main.
   var started = false;
+  var stopped = false;   // the program reported a failure that ends the show
+
+  function playFunction() {
+    return window.Module['_' + programName + '_play'];
+  }
 
   function start(args) {
     if (started) return;
     started = true;
     card.hidden = true;
     canvas.focus();
-    window.Module.callMain(args);
+    var play = playFunction();
+    if (play && goldenSeconds === null) play(); else window.Module.callMain(args);
   }
 
   // Browsers create an AudioContext suspended unless a click led to it; the
@@ -178,17 +187,42 @@
   // suspended is resumed here.
   function resumeAudio() {
     var sdl = window.Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    var worklet = window.Module.workletOutput;
+    [sdl && sdl.audioContext, worklet && worklet.context].forEach(function (context) {
+      if (context && context.state === 'suspended') context.resume();
+    });
+  }
+
+  function offerPlay() {
+    loading.hidden = true;
+    play.disabled = false;
+    play.focus();
   }
 
   function ready() {
-    loading.hidden = true;
     if (goldenSeconds !== null) {
+      loading.hidden = true;
       start(['--golden', goldenSeconds]);
       return;
     }
-    play.disabled = false;
-    play.focus();
+    if (!playFunction()) {
+      offerPlay();
+      return;
+    }
+    // The pictures take a moment to prepare; the line says so before the
+    // program holds the page.
+    statusLine.textContent = 'Preparing the pictures…';
+    setTimeout(function () {
+      window.Module.callMain([]);
+      if (!stopped) offerPlay();
+    }, 30);
+  }
+
+  // The program reports a failure that ends the show here.
+  function showStopped(text) {
+    stopped = true;
+    card.hidden = false;
+    fail('The show stopped: ' + text);
   }
 
   play.addEventListener('click', function () {
@@ -205,11 +239,9 @@
       print: function (text) {
         if (goldenSeconds !== null) writeGolden(text); else console.log(text);
       },
-      printErr: function (text) {
-        if (goldenSeconds !== null) writeGolden('error ' + text);
-        console.warn(text);
-      },
-      onAbort: function (what) { fail('The show stopped: ' + what); },
+      printErr: function (text) { console.warn(text); },
+      onAbort: function (what) { showStopped(what); },
+      onShowStopped: showStopped,
       onRuntimeInitialized: ready
     };
     // A page read under a virtual time budget (the golden mode's readers)

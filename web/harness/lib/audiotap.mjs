@@ -5,10 +5,14 @@
 //   sampleRate, frames (heard since the first sound), peak, rms,
 //   crossings (upward zero crossings of the first channel),
 //   longestSilenceMs and gaps (runs of silence longer than gapMs, with where
-//   they started), silence being every channel below threshold.
+//   they started), silence being every channel below threshold, and
+//   envelope: the RMS of both channels over each envelopeMs from the first
+//   sound on (the first 2000 windows), and head: the first headFrames
+//   samples from the first sound on, left and right interleaved, to find
+//   where in a known mix the tap began listening.
 
 // Runs in the page (serialised by puppeteer), so it must be self-contained.
-function tapInPage(gapMs, threshold) {
+function tapInPage(gapMs, threshold, envelopeMs, headFrames) {
   const processorSource = `
     class YulemarkTap extends AudioWorkletProcessor {
       constructor() {
@@ -23,10 +27,17 @@ function tapInPage(gapMs, threshold) {
         this.last = 0;
         this.sumSquares = 0;
         this.peak = 0;
+        this.windowFrames = Math.round(${envelopeMs} * sampleRate / 1000);
+        this.windowSquares = 0;
+        this.windowFilled = 0;
+        this.envelope = [];
+        this.head = [];
         this.port.onmessage = () => this.port.postMessage({
           sampleRate, frames: this.frames, peak: this.peak,
           rms: this.frames ? Math.sqrt(this.sumSquares / this.frames) : 0,
           crossings: this.crossings,
+          envelope: this.envelope,
+          head: this.head,
           longestSilenceMs: this.longestSilence * 1000 / sampleRate,
           gaps: this.gaps.map((g) => ({ atMs: g.at * 1000 / sampleRate, ms: g.length * 1000 / sampleRate })),
         });
@@ -54,6 +65,13 @@ function tapInPage(gapMs, threshold) {
           this.last = left[i];
           this.sumSquares += left[i] * left[i];
           if (level > this.peak) this.peak = level;
+          if (this.head.length < 2 * ${headFrames}) this.head.push(left[i], right[i]);
+          this.windowSquares += left[i] * left[i] + right[i] * right[i];
+          if (++this.windowFilled === this.windowFrames) {
+            if (this.envelope.length < 2000) this.envelope.push(Math.sqrt(this.windowSquares / (2 * this.windowFrames)));
+            this.windowSquares = 0;
+            this.windowFilled = 0;
+          }
           ++this.frames;
         }
         return true;
@@ -90,8 +108,8 @@ function tapInPage(gapMs, threshold) {
   };
 }
 
-export async function installAudioTap(page, { gapMs = 10, threshold = 1e-4 } = {}) {
-  await page.evaluateOnNewDocument(tapInPage, gapMs, threshold);
+export async function installAudioTap(page, { gapMs = 10, threshold = 1e-4, envelopeMs = 50, headFrames = 0 } = {}) {
+  await page.evaluateOnNewDocument(tapInPage, gapMs, threshold, envelopeMs, headFrames);
 }
 
 // One report per tapped source (usually one).

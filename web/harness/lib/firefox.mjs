@@ -3,6 +3,7 @@
 // chromium's flags allow it.
 import { existsSync } from 'node:fs';
 import puppeteer from 'puppeteer-core';
+import { serveFolder } from './server.mjs';
 
 export const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
@@ -24,4 +25,20 @@ export async function launchFirefox({ width = 800, height = 600 } = {}) {
     },
   });
   return browser;
+}
+
+// folder served and its index open in Firefox; close() ends both.
+export async function openInFirefox(folder) {
+  const server = await serveFolder(folder);
+  let browser;
+  try {
+    browser = await launchFirefox();
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    return { page, close: async () => { await browser.close(); await server.close(); } };
+  } catch (error) {
+    await browser?.close();
+    await server.close();
+    throw error;
+  }
 }

@@ -1,5 +1,6 @@
-// A static file server for one folder, on 127.0.0.1 at a free port: what a
-// test needs to load a page as a browser would (file: URLs cannot fetch).
+// A static file server for one folder, on 127.0.0.1 at a free port (or the
+// port asked for): what a test needs to load a page as a browser would
+// (file: URLs cannot fetch), and what `make serve` runs.
 import { createServer } from 'node:http';
 import { createReadStream } from 'node:fs';
 import { realpath, stat } from 'node:fs/promises';
@@ -41,7 +42,7 @@ async function resolveInside(root, urlPath) {
 }
 
 // Serves root until close(); url is the address of its index.
-export async function serveFolder(folder) {
+export async function serveFolder(folder, { port = 0 } = {}) {
   const root = await realpath(folder);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -67,11 +68,10 @@ export async function serveFolder(folder) {
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', resolve);
+    server.listen(port, '127.0.0.1', resolve);
   });
-  const { port } = server.address();
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
   };
 }

@@ -4,26 +4,22 @@
 // stays suspended.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveFolder } from '../lib/server.mjs';
-import { haveFirefox, launchFirefox } from '../lib/firefox.mjs';
+import { haveFirefox, openInFirefox } from '../lib/firefox.mjs';
 import { canvasAs565, framesPerSecond } from '../lib/measure.mjs';
 import { crc32 } from '../lib/crc32.mjs';
 import { SELFTEST_DIR, desktop, screenshotPath, until } from './setup.mjs';
 
 const skip = haveFirefox() ? false : 'firefox-esr is not installed';
-let server, browser, page;
+let firefox, page;
 
 before(async () => {
   if (skip) return;
-  server = await serveFolder(SELFTEST_DIR);
-  browser = await launchFirefox();
-  page = await browser.newPage();
-  await page.goto(server.url);
+  firefox = await openInFirefox(SELFTEST_DIR);
+  page = firefox.page;
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
+  await firefox?.close();
 });
 
 test('in Firefox, Play shows exactly the desktop\'s frame, one per animation frame', { skip }, async (t) => {

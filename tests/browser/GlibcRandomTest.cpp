@@ -1,6 +1,6 @@
 // Checked against this machine's glibc itself: the generator must give
 // exactly its rand() after srand(seed).
-#include "GlibcRandom.h"
+#include "browser/GlibcRandom.h"
 
 #include <gtest/gtest.h>
 

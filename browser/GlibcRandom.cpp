@@ -1,4 +1,4 @@
-#include "GlibcRandom.h"
+#include "browser/GlibcRandom.h"
 
 void GlibcRandom::reseed(uint32_t seed)
 {
