@@ -77,8 +77,9 @@ bench-capture: build
 
 # The whole test suite again under AddressSanitizer and UBSan. The data.pak
 # generator runs during the build, so the leak suppressions (blocks that SDL
-# and fontconfig keep for themselves) apply to the build as well.
-LSAN_SUPPRESSIONS := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+# and fontconfig keep for themselves) apply to the build as well; their
+# statistics stay unprinted, so that a program's last line is still its own.
+LSAN_SUPPRESSIONS := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 $(LSAN_SUPPRESSIONS)
 sanitize: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DYULEMARK_SANITIZE=ON

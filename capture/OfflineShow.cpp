@@ -17,6 +17,17 @@ namespace {
 // classic library calls the same thing "dummy".
 constexpr const char* windowlessVideo = "offscreen";
 
+// A capture presents nothing, yet the compatibility layer asks SDL 2 for an
+// accelerated renderer and SDL 2 for a texture framebuffer: both start an
+// OpenGL driver (Mesa's software one here), which cost 0.1 s and 86 MB of
+// peak memory per capture and keep blocks of their own after unloading.
+// SDL 2 reads its hints from the environment; a viewer's own setting wins.
+void presentWithoutOpenGl()
+{
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
 // A song that never returns to its restart position still ends: the show
 // is then taken to last this long.
 constexpr int64_t longestShowFrames = int64_t{2} * 60 * 60 * OfflineClock::framesPerSecond;
@@ -43,6 +54,7 @@ OfflineShow::OfflineShow(bool withPictures)
             choice.fixedSeed = true;
             choice.seed = captureSeed;
             setStartupChoice(choice);
+            presentWithoutOpenGl();
             demo = std::make_unique<Demo>();
         } else {
             srand(captureSeed);

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -359,6 +360,21 @@ TEST_F(CaptureRun, TheSongLengthPassAsksEverySecondOfSongWhetherToStop)
         if (show.framesToSongEnd(0, [&] { return ++answers == 3; }) != -1 || answers != 3)
             return 2;   // did not stop at the first yes
         return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Caught: a capture, which presents nothing, started an OpenGL driver
+// (0.1 s, 86 MB, and blocks the driver kept after unloading).
+TEST_F(CaptureRun, TheShowsPicturesNeedNoOpenGlDriver)
+{
+    const int status = inChild([] {
+        OfflineShow show(true);
+        std::ifstream maps("/proc/self/maps");
+        const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        if (mapped.find("libEGL") != std::string::npos || mapped.find("libGL.") != std::string::npos)
+            return 1;
+        return SCREEN.surface ? 0 : 2;
     });
     EXPECT_EQ(status, 0);
 }
