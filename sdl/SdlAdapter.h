@@ -93,6 +93,13 @@ const SDL_PixelFormat& packedPixelFormat(int bitsPerPixel, uint32_t rMask, uint3
 // Sets count palette entries from first on, each drawn opaque; 0 on success.
 int setPaletteColours(SDL_Surface* surface, const SDL_Color* colours, int first, int count);
 
+// --- Threads ----------------------------------------------------------------
+
+// SDL_CreateThread running work(data); null where no thread can be started
+// (SDL's error says why; a browser build without threads always gives
+// null), and the caller then does the work itself.
+SDL_Thread* startThread(int (*work)(void*), void* data);
+
 // --- Streams ----------------------------------------------------------------
 
 // A stream with no operations set yet (SDL_AllocRW): the caller sets seek,

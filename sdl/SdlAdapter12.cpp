@@ -172,6 +172,11 @@ int setPaletteColours(SDL_Surface* surface, const SDL_Color* colours, int first,
     return SDL_SetColors(surface, copy, first, count) == 1 ? 0 : -1;
 }
 
+SDL_Thread* startThread(int (*work)(void*), void* data)
+{
+    return SDL_CreateThread(work, data);
+}
+
 SDL_RWops* newStream()
 {
     return SDL_AllocRW();

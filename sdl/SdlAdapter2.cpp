@@ -243,6 +243,11 @@ int setPaletteColours(SDL_Surface* surface, const SDL_Color* colours, int first,
     return SDL_SetPaletteColors(surface->format->palette, opaque, first, count);
 }
 
+SDL_Thread* startThread(int (*work)(void*), void* data)
+{
+    return SDL_CreateThread(work, "yulemark helper", data);
+}
+
 SDL_RWops* newStream()
 {
     SDL_RWops* stream = SDL_AllocRW();

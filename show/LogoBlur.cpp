@@ -208,7 +208,7 @@ void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* targe
     const int half = height / 2;
     LowerRows lower = {source, sourcePitch, target, targetPitch, width, half, height, reach,
                        sums.data() + sumEntries(width, reach)};
-    SDL_Thread* helper = SDL_CreateThread(blurLowerRows, &lower);
+    SDL_Thread* helper = startThread(blurLowerRows, &lower);
     const RowRangeBlur blur = rowRangeBlurOnThisMachine();
     blur(source, sourcePitch, target, targetPitch, width, 0, helper != nullptr ? half : height, reach, sums.data());
     if (helper != nullptr)
