@@ -40,6 +40,18 @@ in_root() {
     chroot "$root" "${root_env[@]}" "$@" </dev/null
 }
 
+# The root reaches the network as this machine does. Where that is through a
+# proxy signing with an authority of its own, node (npm) is told of it by
+# NODE_EXTRA_CA_CERTS here; the root gets a copy of that bundle and the same
+# variable. A machine without such a proxy sets neither.
+pass_extra_authorities() {
+    [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ] || return 0
+    local copy=/usr/local/share/yulemark-bare/extra-authorities.crt
+    mkdir -p "$root$(dirname "$copy")" && cp "$NODE_EXTRA_CA_CERTS" "$root$copy" ||
+        fail "cannot copy $NODE_EXTRA_CA_CERTS into the root"
+    root_env+=(NODE_EXTRA_CA_CERTS="$copy")
+}
+
 # Every process below $1 in the process tree.
 descendants() {
     local child
@@ -66,6 +78,7 @@ record "debootstrap: $((SECONDS - start)) s, $debs_mb MB of packages, $(in_root 
 for tool in make git sudo curl; do
     in_root bash -c "command -v $tool" >/dev/null && fail "the minimal root already has $tool, so it proves nothing"
 done
+pass_extra_authorities
 
 # The machine's own sources replace debootstrap's one line when the root
 # holds every keyring they name (its debian-archive-keyring does for
