@@ -233,8 +233,9 @@ inline void rotozoom(Image& destination, const Image& source, double scale, floa
         for (int i = 0; i < 512; ++i) {
             const int32_t x = (U >> 16) + J[2 * i];
             const int32_t y = (V >> 16) + J[2 * i + 1];
-            U += stepU;
-            V += stepV;
+            // Positions wrap as 32-bit two's complement, as the kernel's do.
+            U = int32_t(uint32_t(U) + uint32_t(stepU));
+            V = int32_t(uint32_t(V) + uint32_t(stepV));
             const int32_t n = (y * 512 + x) & 0x3FFFF;
             std::memcpy(destination.bytes.data() + r * 1024 + 2 * i, source.bytes.data() + 2 * n, 2);
         }

@@ -488,6 +488,7 @@ TEST_F(MusicPlayer, PlatformOutputOpensNoSdlDeviceAndOnlyItsMixingMovesTheSong)
 
     pauseAudio();
     EXPECT_FALSE(isAudioRunning());
+    MUSIC.unload();   // before the library's exit, as the show does: its samples go with the mixer's
     closeAudio();
     EXPECT_FALSE(isAudioOpen());
     EXPECT_FALSE(isMixerReady());
