@@ -140,12 +140,24 @@ WIPE_INLINE void copyOrderedRun(uint8_t* destination, const uint8_t* source, con
     std::memcpy(destination, &to, sizeof to);
 }
 
-// The top-left 640x480 of the three locked surfaces.
+// The top-left 640x480 of the locked destination and mask, and the source's
+// rows.
 struct WipeArea {
     uint8_t* destination;
-    const uint8_t* source;
+    WipeSourceRows& source;
     const uint8_t* mask;
-    size_t destinationPitch, sourcePitch, maskPitch;
+    size_t destinationPitch, maskPitch;
+};
+
+// A locked source surface's rows as they stand.
+class SurfaceRows final : public WipeSourceRows {
+public:
+    SurfaceRows(const uint8_t* pixels, size_t pitch) : pixels(pixels), pitch(pitch) {}
+    const uint8_t* row(int y, const uint8_t*, int) override { return pixels + y * pitch; }
+
+private:
+    const uint8_t* pixels;
+    size_t pitch;
 };
 
 template <class Pixel>
@@ -155,8 +167,8 @@ WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
     const OrderedPattern pattern(weights);
     for (int y = 0; y < WIPE_HEIGHT; ++y) {
         uint8_t* toRow = area.destination + y * area.destinationPitch;
-        const uint8_t* fromRow = area.source + y * area.sourcePitch;
         const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        const uint8_t* fromRow = area.source.row(y, levelRow, weights.firstVisible());
         Levels fromLevel{}, copies{};
         if constexpr (Pixel::orderedWipe) pattern.forRow(y, fromLevel, copies);
         for (int x = 0; x < WIPE_WIDTH; x += RUN) {
@@ -263,8 +275,8 @@ WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights) {
     const int visibleFrom = weights.firstVisible(), fullFrom = weights.firstFull();
     for (int y = 0; y < WIPE_HEIGHT; ++y) {
         uint8_t* toRow = area.destination + y * area.destinationPitch;
-        const uint8_t* fromRow = area.source + y * area.sourcePitch;
         const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        const uint8_t* fromRow = area.source.row(y, levelRow, weights.firstVisible());
         for (int x = 0; x < WIPE_WIDTH; x += Lanes) {
             switch (classifyChunk<Lanes>(levelRow + x, visibleFrom, fullFrom)) {
             case RunKind::keep: break;
@@ -322,8 +334,8 @@ KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights&
     const __m512i fullLevel = _mm512_set1_epi8(char(fullFrom < 256 ? fullFrom : 0));
     for (int y = 0; y < WIPE_HEIGHT; ++y) {
         uint8_t* toRow = area.destination + y * area.destinationPitch;
-        const uint8_t* fromRow = area.source + y * area.sourcePitch;
         const uint8_t* levelRow = area.mask + y * area.maskPitch;
+        const uint8_t* fromRow = area.source.row(y, levelRow, weights.firstVisible());
         for (int x = 0; x < WIPE_WIDTH; x += chunk) {
             const __m512i levels = _mm512_loadu_si512(levelRow + x);
             if (visibleFrom > 0 && _mm512_cmpge_epu8_mask(levels, visibleLevel) == 0) continue;
@@ -358,42 +370,46 @@ void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights) {
     wipeArea<Pixel>(area, weights);
 }
 
-bool isGreyMask(const SDL_Surface* mask) {
-    return coversArea(mask, WIPE_WIDTH, WIPE_HEIGHT, 1) && mask->format != nullptr &&
-           mask->format->BitsPerPixel == 8;
-}
-
 }  // namespace
 
 template <class Pixel>
 void PixelKernelSet<Pixel>::wipe(Surface& destination, Surface& source, int position,
                                  Surface& mask, int softness) const {
+    SDL_Surface* from = source.surface;
+    if (!coversArea(from, WIPE_WIDTH, WIPE_HEIGHT, Pixel::Store::bytesPerPixel)) return;
+    const PixelLock sourceLock(from);
+    if (!sourceLock) return;
+    SurfaceRows rows(static_cast<const uint8_t*>(from->pixels), size_t(from->pitch));
+    wipe(destination, rows, position, mask, softness);
+}
+
+template <class Pixel>
+void PixelKernelSet<Pixel>::wipe(Surface& destination, WipeSourceRows& source, int position,
+                                 Surface& mask, int softness) const {
     constexpr int size = Pixel::Store::bytesPerPixel;
     SDL_Surface* to = destination.surface;
-    SDL_Surface* from = source.surface;
     SDL_Surface* grey = mask.surface;
-    if (!coversArea(to, WIPE_WIDTH, WIPE_HEIGHT, size) ||
-        !coversArea(from, WIPE_WIDTH, WIPE_HEIGHT, size) || !isGreyMask(grey))
-        return;
+    if (!coversArea(to, WIPE_WIDTH, WIPE_HEIGHT, size) || !coversGreyArea(grey, WIPE_WIDTH, WIPE_HEIGHT)) return;
 
     const PixelLock destinationLock(to);
     if (!destinationLock) return;
-    const PixelLock sourceLock(from);
-    if (!sourceLock) return;
     const PixelLock maskLock(grey);
     if (!maskLock) return;
 
-    const WipeArea area = {static_cast<uint8_t*>(to->pixels), static_cast<const uint8_t*>(from->pixels),
-                           static_cast<const uint8_t*>(grey->pixels), size_t(to->pitch), size_t(from->pitch),
-                           size_t(grey->pitch)};
+    const WipeArea area = {static_cast<uint8_t*>(to->pixels), source, static_cast<const uint8_t*>(grey->pixels),
+                           size_t(to->pitch), size_t(grey->pitch)};
     wipeAreaOnThisMachine<Pixel>(area, WipeWeights(position, softness));
 }
 
-template void PixelKernelSet<Pixel8>::wipe(Surface&, Surface&, int, Surface&, int) const;
-template void PixelKernelSet<Pixel15>::wipe(Surface&, Surface&, int, Surface&, int) const;
-template void PixelKernelSet<Pixel16>::wipe(Surface&, Surface&, int, Surface&, int) const;
-template void PixelKernelSet<Pixel24>::wipe(Surface&, Surface&, int, Surface&, int) const;
-template void PixelKernelSet<Pixel32>::wipe(Surface&, Surface&, int, Surface&, int) const;
+#define INSTANTIATE_WIPES(Pixel)                                                                              \
+    template void PixelKernelSet<Pixel>::wipe(Surface&, Surface&, int, Surface&, int) const;                \
+    template void PixelKernelSet<Pixel>::wipe(Surface&, WipeSourceRows&, int, Surface&, int) const;
+INSTANTIATE_WIPES(Pixel8)
+INSTANTIATE_WIPES(Pixel15)
+INSTANTIATE_WIPES(Pixel16)
+INSTANTIATE_WIPES(Pixel24)
+INSTANTIATE_WIPES(Pixel32)
+#undef INSTANTIATE_WIPES
 
 void maskWipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) {
     destination.pixelsWillChange();

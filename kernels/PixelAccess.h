@@ -32,3 +32,10 @@ inline bool coversArea(const SDL_Surface* surface, int width, int height, int by
     return surface != nullptr && surface->pixels != nullptr && surface->w >= width &&
            surface->h >= height && int(surface->pitch) >= width * bytesPerPixel;
 }
+
+// Whether the top-left width x height of the surface are 8-bit pixels (a
+// grey mask) inside its pixel rows.
+inline bool coversGreyArea(const SDL_Surface* surface, int width, int height) {
+    return coversArea(surface, width, height, 1) && surface->format != nullptr &&
+           surface->format->BitsPerPixel == 8;
+}

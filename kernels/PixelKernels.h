@@ -3,6 +3,7 @@
 #include "kernels/PixelTraits.h"
 
 class Surface;
+class WipeSourceRows;
 
 // The kernels of one display pixel format, written once over its traits.
 // Stateless: every operation takes all it needs as arguments. Each operation
@@ -26,6 +27,9 @@ public:
     // softness: half-width of the blended band in grey levels, below 1 taken
     // as 1. Needs all three surfaces at least 640x480 and an 8-bit mask.
     void wipe(Surface& destination, Surface& source, int position, Surface& mask,
+              int softness) const;
+    // The same from source rows (kernels/MaskWipe.h) instead of a surface.
+    void wipe(Surface& destination, WipeSourceRows& source, int position, Surface& mask,
               int softness) const;
 
     // The plasma over the top-left 640x480 of target at time SCREEN.elapsed.

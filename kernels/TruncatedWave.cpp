@@ -27,13 +27,15 @@ constexpr int LANES = 4;
 constexpr int BATCH = 64;
 constexpr int WIDEST_LANES = 8;   // batches are padded for the widest loop
 
-// Taylor series of sin r / r and cos r to the terms below 1e-16 on
-// |r| <= pi/4, as factors of r2 = r x r after the first term (1 for both).
-constexpr double SINE_SERIES[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,           1.0 / 362880,
-                                  -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000.0};
-constexpr double COSINE_SERIES[] = {-0.5,          1.0 / 24,        -1.0 / 720,
-                                    1.0 / 40320,   -1.0 / 3628800,  1.0 / 479001600,
-                                    -1.0 / 87178291200.0, 1.0 / 20922789888000.0};
+// Taylor series of sin r / r and cos r as factors of r2 = r x r after the
+// first term (1 for both), to r^11 / 11! and r^12 / 12!. On |r| <= pi/4 the
+// terms left out, alternating and falling, sum to less than the first of
+// them: r^13 / 13! < 7e-12 and r^14 / 14! < 4e-13. A value (p + 1) x scale,
+// scale at most 32, is then off by less than 32 x 7.5e-12 = 2.4e-10 (the
+// roundings add about 1e-14), well inside MARGIN: every value the margin
+// lets through truncates as the library's does.
+constexpr double SINE_SERIES[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800};
+constexpr double COSINE_SERIES[] = {-0.5, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800, 1.0 / 479001600};
 
 // sum = c0 + r2 x (c1 + r2 x (... + r2 x cn)), innermost first. Every loop
 // sums the series so, one rounding per operation. (Vectors go through

@@ -4,7 +4,7 @@
 // Truncated wave values computed fast yet exactly as the C library's sin and
 // cos give them in double precision.
 //
-// A polynomial sine and cosine answer within about 1e-15 of the true values
+// A polynomial sine and cosine answer within 1e-11 of the true values
 // for arguments up to 1e6 (the library is within one unit in the last place).
 // Where the polynomial's value lies more than a margin of 1e-9 from every
 // integer, both computations truncate to the same integer; the few values that

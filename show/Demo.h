@@ -15,6 +15,8 @@
 // unfinished (loadingStopped()): fit only to be destroyed, never to draw.
 using LoadingInterruption = bool (*)();
 
+class PlasmaUnderWipe;
+
 class Demo : public Application {
 public:
     static constexpr int blurFrameCount = 16;
@@ -58,7 +60,10 @@ public:
 
     void drawOpening();
     void drawZoom();
-    void drawPlasma(Surface& target);
+    // The plasma scene on target. Under a wipe, the plasma itself is left to
+    // it (see PlasmaUnderWipe) but in the rows the curtain and the title
+    // draw on; those and the rand calls are as without.
+    void drawPlasma(Surface& target, PlasmaUnderWipe* underWipe = nullptr);
     void drawScroller();
     void drawSnowSmall();
     void drawSnowLarge();

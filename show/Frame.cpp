@@ -4,6 +4,7 @@
 #include "show/Snowfall.h"
 #include "show/Timeline.h"
 #include "kernels/MaskWipe.h"
+#include "kernels/Plasma.h"
 #include "media/Screen.h"
 #include "media/String.h"
 #include "kernels/TextWriter.h"
@@ -41,6 +42,30 @@ void drawUnderWipe(Demo& demo, DrawScenes drawScenes)
     drawScenes();
 }
 
+// The zoom, the plasma drawn under the wipe and the wipe. The plasma is
+// drawn only where the wipe shows it (PlasmaUnderWipe), so `work` is left
+// unfinished where it does not. No later frame reads `work` but those of the
+// wipe into the zoom, which show all of it; that wipe can still come (it
+// never goes back) only while it is incomplete, and then the plasma is drawn
+// whole, as that wipe would find it.
+void drawZoomToPlasma(Demo& demo, const FramePlan& plan)
+{
+    if (timeline.wipeToZoom < wipeComplete) {
+        drawUnderWipe(demo, [&] {
+            demo.drawZoom();
+            demo.drawPlasma(demo.work);
+        });
+        maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, wipeSoftness);
+        return;
+    }
+    PlasmaUnderWipe wipedPlasma(demo.wipeMask, plan.wipePosition, wipeSoftness);
+    drawUnderWipe(demo, [&] {
+        demo.drawZoom();
+        demo.drawPlasma(demo.work, &wipedPlasma);
+    });
+    wipedPlasma.wipeIn(SCREEN, demo.work);
+}
+
 void drawPlannedScene(Demo& demo, const FramePlan& plan)
 {
     switch (plan.scene) {
@@ -57,11 +82,7 @@ void drawPlannedScene(Demo& demo, const FramePlan& plan)
         demo.drawZoom();
         break;
     case FrameScene::ZoomToPlasma:
-        drawUnderWipe(demo, [&] {
-            demo.drawZoom();
-            demo.drawPlasma(demo.work);
-        });
-        maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, wipeSoftness);
+        drawZoomToPlasma(demo, plan);
         drawBothSnowLayers(demo);
         break;
     case FrameScene::Plasma:

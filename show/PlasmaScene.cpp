@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,10 +45,39 @@ int curtainRowX(double elapsed, int row)
     return static_cast<int>(std::sin((elapsed + row) * 0.01) * 16.0 + 320.0);
 }
 
-void Demo::drawPlasma(Surface& target)
+namespace {
+
+// The rows of target that the curtain (while any row of it may show) and
+// the title draw on; every row while the scene draws its own snow.
+PlasmaUnderWipe::Rows rowsDrawnOn(const Surface& title, bool snowDrawn)
 {
-    fillPlasma(target);
+    PlasmaUnderWipe::Rows rows;
+    if (snowDrawn) {
+        return rows.set();
+    }
+    if (plasma.reveal > 0) {
+        for (int i = 0; i < curtainRows; ++i) {
+            rows.set(size_t(curtainTop + i));
+        }
+    }
+    const int titleRows = title.surface != nullptr ? std::min(title.surface->h, int(rows.size())) : 0;
+    for (int y = 0; y < titleRows; ++y) {
+        rows.set(size_t(y));
+    }
+    return rows;
+}
+
+}  // namespace
+
+void Demo::drawPlasma(Surface& target, PlasmaUnderWipe* underWipe)
+{
+    // The reveal grows first: it decides which rows the curtain may draw on.
     advanceReveal(plasma, currentFrame.songPosition, SCREEN.frameTime);
+    if (underWipe != nullptr) {
+        underWipe->fill(target, rowsDrawnOn(littleTitle, !snowLeftToTransition));
+    } else {
+        fillPlasma(target);
+    }
     for (int i = 0; i < curtainRows; ++i) {
         const int chance = std::rand() % 1000;   // drawn for every row, shown or not
         if (chance < plasma.reveal) {

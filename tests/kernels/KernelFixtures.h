@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -111,3 +112,32 @@ void onEveryLoopVariant(Body body) {
     allowAvx512Kernels(true);
     allowAvx2Kernels(true);
 }
+
+// Random surfaces and masks of three kinds: noise, a smooth gradient with
+// ripples (long runs of equal weight), and flat blocks.
+inline void fillMask(SDL_Surface* mask, int kind, std::mt19937& random) {
+    uint8_t* pixels = static_cast<uint8_t*>(mask->pixels);
+    const int blockLevel = int(random() % 256);
+    for (int y = 0; y < mask->h; ++y) {
+        for (int x = 0; x < mask->w; ++x) {
+            uint8_t level;
+            if (kind == 0)
+                level = uint8_t(random());
+            else if (kind == 1)
+                level = uint8_t((x + y) * 255 / 1118 + int(8 * std::sin(x * 0.05)) + 8);
+            else
+                level = uint8_t(((x / 32 + y / 16) & 1) ? blockLevel : 255 - blockLevel);
+            pixels[size_t(y) * mask->pitch + x] = level;
+        }
+    }
+}
+
+// Restores SCREEN's clock after a test sets it.
+class ClockScope {
+public:
+    explicit ClockScope(double time) : saved(SCREEN.elapsed) { SCREEN.elapsed = time; }
+    ~ClockScope() { SCREEN.elapsed = saved; }
+
+private:
+    double saved;
+};

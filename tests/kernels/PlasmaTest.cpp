@@ -13,16 +13,6 @@
 
 namespace {
 
-// Restores SCREEN's clock after a test sets it.
-class ClockScope {
-public:
-    explicit ClockScope(double time) : saved(SCREEN.elapsed) { SCREEN.elapsed = time; }
-    ~ClockScope() { SCREEN.elapsed = saved; }
-
-private:
-    double saved;
-};
-
 double wave(Wave w, double x) { return w == Wave::sine ? std::sin(x) : std::cos(x); }
 
 TEST(TruncatedWave, AgreesWithTheLibraryEverywhere) {

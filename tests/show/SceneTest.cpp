@@ -262,6 +262,38 @@ TEST_F(Scenes, CurtainRowsShowWithTheRevealAndTakeFourHundredRandomNumbersRegard
     EXPECT_EQ(plasma.reveal, 0.0);
 }
 
+// The wipe into the plasma draws the plasma only where it shows (unless the
+// wipe into the zoom may still read all of `work`); the screen must come out
+// as when the plasma is drawn whole, with the curtain and the title on it.
+TEST_F(Scenes, WipeIntoThePlasmaShowsTheSamePixelsWhereverThePlasmaIsDrawn)
+{
+    struct Case { int position; double reveal; };
+    const Case cases[] = {{10, 0.0}, {128, 0.0}, {128, 600.0}, {250, 1000.0}};
+    // The zoom sprinkles dots on its picture: each run starts from the same one.
+    std::vector<uint8_t> pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        const SDL_Surface* s = feedback[i].surface;
+        const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+        pictures[i].assign(pixels, pixels + static_cast<size_t>(s->h) * s->pitch);
+    }
+    auto run = [&](const Case& c, int wipeToZoom) {
+        for (int i = 0; i < 2; ++i) {
+            std::memcpy(feedback[i].surface->pixels, pictures[i].data(), pictures[i].size());
+        }
+        timeline = TimelineState{wipeToZoom, c.position, 0};
+        zoom = ZoomState{};
+        plasma.reveal = c.reveal;
+        std::srand(91);
+        return still(19);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "position " << c.position << ", reveal " << c.reveal);
+        const auto whole = run(c, 100);
+        const auto shownOnly = run(c, 255);
+        EXPECT_TRUE(difference(whole, shownOnly).empty());
+    }
+}
+
 TEST_F(Scenes, ScrollerTurnsTheGlyphsHalfTransparentOnItsFirstCall)
 {
     timeline = TimelineState{255, 255, 255};
