@@ -69,10 +69,16 @@ void capture(benchmark::State& state, const char* path, double seconds)
     }
 }
 
-}  // namespace
+}   // namespace
 
-BENCHMARK_CAPTURE(capture, wav_whole_show, "bench.wav", wholeShowSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(capture, mp4_whole_show, "bench.mp4", wholeShowSeconds)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(capture, wav_whole_show, "bench.wav", wholeShowSeconds)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(capture, mp4_whole_show, "bench.mp4", wholeShowSeconds)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(capture, mkv_30s, "bench.mkv", 30.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/MemcpyRatio.h"
+#include "blit/PreparedPicture.h"
+#include "media/Error.h"
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/EndScroller.h"
 #include "show/Frame.h"
@@ -27,10 +31,6 @@
 #include "show/PlasmaScene.h"
 #include "show/Timeline.h"
 #include "show/ZoomScene.h"
-#include "bench/MemcpyRatio.h"
-#include "media/Error.h"
-#include "blit/PreparedPicture.h"
-#include "media/Screen.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ std::unique_ptr<Demo> demo;
 
 // The slide and the fly-in of the opening are over, as they are from song
 // position 3 and 8 on.
-void openingSettled() {
+void openingSettled()
+{
     opening.slideX = 640;
     opening.flyX = 0;
 }
@@ -59,7 +60,8 @@ void openingSettled() {
 // turns the glyphs translucent, then the text moves up by the frame's share
 // and is put back by one row whenever it has moved a whole row, so every
 // frame shows a screen of greetings at some sub-row offset.
-void scrollerAsShown() {
+void scrollerAsShown()
+{
     static bool firstCallDone = false;
     timeline.wipeToScroller = wipeComplete;
     if (!firstCallDone) {
@@ -118,14 +120,16 @@ const FrameKind FRAME_KINDS[] = {
     {"scroller/shown", 24, scrollerAsShown},
 };
 
-void drawFrame(const FrameKind& kind, int& patternRow) {
+void drawFrame(const FrameKind& kind, int& patternRow)
+{
     kind.pin();
     runFrame(*demo, FrameInput{kind.songPosition, patternRow, false});
     SCREEN.elapsed += FRAME_TIME;
     patternRow = (patternRow + 1) % 64;
 }
 
-void BM_Frame(benchmark::State& state, const FrameKind& kind) {
+void BM_Frame(benchmark::State& state, const FrameKind& kind)
+{
     SCREEN.frameTime = FRAME_TIME;
     int patternRow = 0;
     // Untimed: a scene's first frame does one-off work (the scroller's
@@ -138,30 +142,35 @@ void BM_Frame(benchmark::State& state, const FrameKind& kind) {
 }
 
 // What the runs prepared at load take, over every picture that has them.
-size_t preparedBytes(Demo& show) {
-    std::vector<const Surface*> pictures = {&show.layer1, &show.layer2, &show.layer3, &show.layer4,
-                                            &show.colorStrip, &show.logo, &show.back, &show.back2,
+size_t preparedBytes(Demo& show)
+{
+    std::vector<const Surface*> pictures = {&show.layer1,      &show.layer2,  &show.layer3,   &show.layer4,
+                                            &show.colorStrip,  &show.logo,    &show.back,     &show.back2,
                                             &show.littleTitle, &show.curtain, &show.wipeMask, &show.work};
     for (int k = 0; k < Demo::blurFrameCount; ++k) {
         pictures.push_back(&show.mumFrames[k]);
         pictures.push_back(&show.groupLogoFrames[k]);
         pictures.push_back(&show.titleFrames[k]);
     }
-    for (const Surface& glyph : show.glyphs) pictures.push_back(&glyph);
+    for (const Surface& glyph : show.glyphs)
+        pictures.push_back(&glyph);
     size_t bytes = 0;
     for (const Surface* picture : pictures)
-        if (picture->prepared) bytes += picture->prepared->bytes();
+        if (picture->prepared)
+            bytes += picture->prepared->bytes();
     return bytes;
 }
 
-bool isDisplay565(const SDL_Surface* display) {
-    return display != nullptr && display->format->BitsPerPixel == 16 && display->w == 640 &&
-           display->h == 480 && display->format->Rshift == 11;
+bool isDisplay565(const SDL_Surface* display)
+{
+    return display != nullptr && display->format->BitsPerPixel == 16 && display->w == 640 && display->h == 480 &&
+           display->format->Rshift == 11;
 }
 
 // The show as main starts it, without sound: the Demo reads data.pak from
 // the build directory, which is made the working directory.
-bool startShow() {
+bool startShow()
+{
     if (chdir(YULEMARK_BUILD_DIR) != 0 || access("data.pak", R_OK) != 0) {
         std::fprintf(stderr, "no data.pak in %s\n", YULEMARK_BUILD_DIR);
         return false;
@@ -184,7 +193,8 @@ bool startShow() {
     return true;
 }
 
-void stopShow() {
+void stopShow()
+{
     feedback[0].release();
     feedback[1].release();
     SCREEN.release();
@@ -192,12 +202,15 @@ void stopShow() {
     SDL_Quit();
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
-    if (!startShow()) return 1;
+int main(int argc, char** argv)
+{
+    if (!startShow())
+        return 1;
     bench::addMemcpyReference();
-    for (const FrameKind& kind : FRAME_KINDS) bench::add(std::string("frame/") + kind.name, BM_Frame, kind);
+    for (const FrameKind& kind : FRAME_KINDS)
+        bench::add(std::string("frame/") + kind.name, BM_Frame, kind);
     const int status = bench::runWithRatios(argc, argv);
     stopShow();
     return status;

@@ -17,9 +17,9 @@
 #include "bench/MemcpyRatio.h"
 #include "kernels/FeedbackRotozoom.h"
 #include "kernels/PixelDispatch.h"
+#include "kernels/TextWriter.h"
 #include "media/Screen.h"
 #include "media/Surface.h"
-#include "kernels/TextWriter.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ const Format FORMATS[] = {
     {"32bit", 32, 0xFF0000, 0x00FF00, 0x0000FF},
 };
 
-SDL_Surface* createSurface(int width, int height, int depth, uint32_t red, uint32_t green, uint32_t blue) {
+SDL_Surface* createSurface(int width, int height, int depth, uint32_t red, uint32_t green, uint32_t blue)
+{
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth, red, green, blue, 0);
     if (surface == nullptr) {
         std::fprintf(stderr, "cannot create a %ix%ix%i surface: %s\n", width, height, depth, SDL_GetError());
@@ -53,14 +54,17 @@ SDL_Surface* createSurface(int width, int height, int depth, uint32_t red, uint3
     return surface;
 }
 
-void fillNoise(SDL_Surface* surface, std::mt19937& random) {
+void fillNoise(SDL_Surface* surface, std::mt19937& random)
+{
     uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
-    for (size_t i = 0; i < size_t(surface->h) * surface->pitch; ++i) pixels[i] = uint8_t(random());
+    for (size_t i = 0; i < size_t(surface->h) * surface->pitch; ++i)
+        pixels[i] = uint8_t(random());
 }
 
 // A transition mask as the demo's grey picture has it: smooth, a diagonal
 // gradient with ripples, so that the soft band is a strip across the frame.
-void fillSmoothMask(SDL_Surface* mask) {
+void fillSmoothMask(SDL_Surface* mask)
+{
     uint8_t* pixels = static_cast<uint8_t*>(mask->pixels);
     for (int y = 0; y < mask->h; ++y) {
         for (int x = 0; x < mask->w; ++x) {
@@ -76,7 +80,8 @@ void fillSmoothMask(SDL_Surface* mask) {
 struct FormatScene {
     Surface display, source;
 
-    explicit FormatScene(const Format& format, std::mt19937& random) {
+    explicit FormatScene(const Format& format, std::mt19937& random)
+    {
         display.surface = createSurface(WIDTH, HEIGHT, format.depth, format.red, format.green, format.blue);
         source.surface = createSurface(WIDTH, HEIGHT, format.depth, format.red, format.green, format.blue);
         fillNoise(display.surface, random);
@@ -90,8 +95,10 @@ struct Scenes {
     Surface smoothMask, noiseMask, feedbackFrom, feedbackTo;
     std::vector<int> flakeX, flakeY;
 
-    Scenes() {
-        for (const Format& format : FORMATS) formats.push_back(std::make_unique<FormatScene>(format, random));
+    Scenes()
+    {
+        for (const Format& format : FORMATS)
+            formats.push_back(std::make_unique<FormatScene>(format, random));
         smoothMask.surface = createSurface(WIDTH, HEIGHT, 8, 0, 0, 0);
         fillSmoothMask(smoothMask.surface);
         noiseMask.surface = createSurface(WIDTH, HEIGHT, 8, 0, 0, 0);
@@ -100,7 +107,8 @@ struct Scenes {
         feedbackTo.surface = createSurface(512, 512, 16, 0xF800, 0x07E0, 0x001F);
         fillNoise(feedbackFrom.surface, random);
         for (auto& row : jitter)
-            for (int32_t& shake : row) shake = int32_t(random() % 3) - 1;
+            for (int32_t& shake : row)
+                shake = int32_t(random() % 3) - 1;
         for (int i = 0; i < FLAKES; ++i) {
             flakeX.push_back(int(random() % WIDTH));
             flakeY.push_back(int(random() % HEIGHT));
@@ -108,7 +116,8 @@ struct Scenes {
     }
 };
 
-Scenes& scenes() {
+Scenes& scenes()
+{
     static Scenes instance;
     return instance;
 }
@@ -120,7 +129,8 @@ public:
     ~DisplayScope() { SCREEN.surface = nullptr; }
 };
 
-void BM_MaskWipe(benchmark::State& state, int formatIndex, int position, int softness, bool noiseMask) {
+void BM_MaskWipe(benchmark::State& state, int formatIndex, int position, int softness, bool noiseMask)
+{
     FormatScene& scene = *scenes().formats[formatIndex];
     Surface& mask = noiseMask ? scenes().noiseMask : scenes().smoothMask;
     DisplayScope display(scene);
@@ -130,7 +140,8 @@ void BM_MaskWipe(benchmark::State& state, int formatIndex, int position, int sof
     }
 }
 
-void BM_FillPlasma(benchmark::State& state, int formatIndex) {
+void BM_FillPlasma(benchmark::State& state, int formatIndex)
+{
     FormatScene& scene = *scenes().formats[formatIndex];
     DisplayScope display(scene);
     SCREEN.elapsed = 123456.0;
@@ -141,19 +152,23 @@ void BM_FillPlasma(benchmark::State& state, int formatIndex) {
     }
 }
 
-void BM_Snow(benchmark::State& state, int formatIndex) {
+void BM_Snow(benchmark::State& state, int formatIndex)
+{
     FormatScene& scene = *scenes().formats[formatIndex];
     const std::vector<int>& xs = scenes().flakeX;
     const std::vector<int>& ys = scenes().flakeY;
     DisplayScope display(scene);
     for (auto _ : state) {
-        for (int i = 0; i < FLAKES; ++i) plotPixel(scene.display, xs[i], ys[i], 0xFFFFFFFF);
-        for (int i = 0; i < FLAKES; ++i) plotPixel2x2(scene.display, ys[i], xs[i] % HEIGHT, 0xFFFFFFFF);
+        for (int i = 0; i < FLAKES; ++i)
+            plotPixel(scene.display, xs[i], ys[i], 0xFFFFFFFF);
+        for (int i = 0; i < FLAKES; ++i)
+            plotPixel2x2(scene.display, ys[i], xs[i] % HEIGHT, 0xFFFFFFFF);
         benchmark::ClobberMemory();
     }
 }
 
-void BM_DrawText(benchmark::State& state, int formatIndex) {
+void BM_DrawText(benchmark::State& state, int formatIndex)
+{
     FormatScene& scene = *scenes().formats[formatIndex];
     for (auto _ : state) {
         drawText(scene.display.surface, 0, 0, "FPS:60", 0xFFFFFFFF);
@@ -161,7 +176,8 @@ void BM_DrawText(benchmark::State& state, int formatIndex) {
     }
 }
 
-void BM_FeedbackRotozoom(benchmark::State& state) {
+void BM_FeedbackRotozoom(benchmark::State& state)
+{
     Scenes& all = scenes();
     float angle = 0;
     for (auto _ : state) {
@@ -171,12 +187,14 @@ void BM_FeedbackRotozoom(benchmark::State& state) {
     }
 }
 
-void registerAll() {
+void registerAll()
+{
     bench::addMemcpyReference();
     for (int f = 0; f < int(std::size(FORMATS)); ++f) {
         const std::string format = FORMATS[f].name;
         for (int position : {0, 128, 256})
-            bench::add("maskWipe/" + format + "/" + std::to_string(position), BM_MaskWipe, f, position, NARROW_BAND, false);
+            bench::add("maskWipe/" + format + "/" + std::to_string(position), BM_MaskWipe, f, position, NARROW_BAND,
+                       false);
         bench::add("maskWipe/" + format + "/128/softness50", BM_MaskWipe, f, 128, WIDE_BAND, false);
         bench::add("maskWipe/" + format + "/128/softness50/noiseMask", BM_MaskWipe, f, 128, WIDE_BAND, true);
         bench::add("fillPlasma/" + format, BM_FillPlasma, f);
@@ -186,9 +204,10 @@ void registerAll() {
     bench::add("feedbackRotozoom/16bit", BM_FeedbackRotozoom);
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     registerAll();
     const int status = bench::runWithRatios(argc, argv);
     SCREEN.surface = nullptr;

@@ -16,7 +16,8 @@ namespace bench {
 benchmark::internal::Benchmark* addTimed(benchmark::internal::Benchmark* registered);
 
 template <class... Arguments>
-benchmark::internal::Benchmark* add(const std::string& name, Arguments&&... arguments) {
+benchmark::internal::Benchmark* add(const std::string& name, Arguments&&... arguments)
+{
     return addTimed(benchmark::RegisterBenchmark(name.c_str(), std::forward<Arguments>(arguments)...));
 }
 
@@ -29,4 +30,4 @@ void addMemcpyReference();
 // process's exit status.
 int runWithRatios(int argc, char** argv);
 
-}  // namespace bench
+}   // namespace bench

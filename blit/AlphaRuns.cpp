@@ -23,7 +23,10 @@ constexpr uint32_t weightMask = 63;
 
 enum class Coverage { clear, partial, opaque };
 
-uint32_t alpha5(uint32_t argb) { return argb >> 27; }
+uint32_t alpha5(uint32_t argb)
+{
+    return argb >> 27;
+}
 
 Coverage coverage(uint32_t argb)
 {
@@ -101,7 +104,8 @@ template <int Lanes>
 RUNS_INLINE void blendRun(uint8_t* target, const uint32_t* mixed, int count)
 {
     int i = 0;
-    for (; i + Lanes <= count; i += Lanes) blendLanes<Lanes>(target + 2 * i, mixed + i);
+    for (; i + Lanes <= count; i += Lanes)
+        blendLanes<Lanes>(target + 2 * i, mixed + i);
     for (; i < count; ++i) {
         uint16_t pixel;
         std::memcpy(&pixel, target + 2 * i, sizeof pixel);
@@ -110,14 +114,14 @@ RUNS_INLINE void blendRun(uint8_t* target, const uint32_t* mixed, int count)
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<AlphaRuns> AlphaRuns::prepare(const SDL_Surface& picture)
 {
     const SDL_PixelFormat* format = picture.format;
-    if (format == nullptr || picture.pixels == nullptr || format->BytesPerPixel != 4 ||
-        format->Amask != 0xFF000000u || format->Rmask != 0x00FF0000u || format->Gmask != 0x0000FF00u ||
-        format->Bmask != 0x000000FFu || picture.w <= 0 || picture.h <= 0)
+    if (format == nullptr || picture.pixels == nullptr || format->BytesPerPixel != 4 || format->Amask != 0xFF000000u ||
+        format->Rmask != 0x00FF0000u || format->Gmask != 0x0000FF00u || format->Bmask != 0x000000FFu ||
+        picture.w <= 0 || picture.h <= 0)
         return nullptr;
     std::unique_ptr<AlphaRuns> runs(new AlphaRuns);
     runs->rowStart.reserve(size_t(picture.h) + 1);
@@ -139,13 +143,15 @@ void AlphaRuns::addRow(const uint32_t* pixels, int width)
 {
     int mixedFrom = -1, mixedTo = -1;   // the mixed span still open, if any
     auto closeMixed = [&] {
-        if (mixedFrom >= 0) addMixed(pixels, mixedFrom, mixedTo - mixedFrom);
+        if (mixedFrom >= 0)
+            addMixed(pixels, mixedFrom, mixedTo - mixedFrom);
         mixedFrom = -1;
     };
     for (int x = 0; x < width;) {
         const Coverage kind = coverage(pixels[x]);
         int end = x + 1;
-        while (end < width && coverage(pixels[end]) == kind) ++end;
+        while (end < width && coverage(pixels[end]) == kind)
+            ++end;
         if (kind == Coverage::opaque && end - x >= shortestCopy) {
             closeMixed();
             addCopied(pixels, x, end - x);
@@ -166,13 +172,15 @@ void AlphaRuns::addRow(const uint32_t* pixels, int width)
 void AlphaRuns::addCopied(const uint32_t* pixels, int x, int length)
 {
     spans.push_back(Span{x, length, uint32_t(opaque.size()), true});
-    for (int i = x; i < x + length; ++i) opaque.push_back(to565(pixels[i]));
+    for (int i = x; i < x + length; ++i)
+        opaque.push_back(to565(pixels[i]));
 }
 
 void AlphaRuns::addMixed(const uint32_t* pixels, int x, int length)
 {
     spans.push_back(Span{x, length, uint32_t(mixed.size()), false});
-    for (int i = x; i < x + length; ++i) mixed.push_back(toMixed(pixels[i]));
+    for (int i = x; i < x + length; ++i)
+        mixed.push_back(toMixed(pixels[i]));
 }
 
 size_t AlphaRuns::bytes() const
@@ -189,7 +197,8 @@ RUNS_INLINE void AlphaRuns::drawRows(const BlitArea& area, SDL_Surface& target) 
         for (uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
             const Span& span = spans[i];
             const BlitArea::Columns shown = area.shownColumns(span.x, span.length);
-            if (shown.empty()) continue;
+            if (shown.empty())
+                continue;
             uint8_t* out = area.landing16(target, row, shown.from);
             const uint32_t first = span.first + uint32_t(shown.from - span.x);
             if (span.copied)
@@ -214,10 +223,13 @@ KERNELS_AVX2 void AlphaRuns::drawRowsAvx2(const BlitArea& area, SDL_Surface& tar
 
 void AlphaRuns::draw(const BlitArea& area, SDL_Surface& target) const
 {
-    if (area.empty()) return;
+    if (area.empty())
+        return;
 #if KERNELS_HAVE_AVX2_COPIES
-    if (kernelsMayUseAvx512()) return drawRowsAvx512(area, target);
-    if (kernelsMayUseAvx2()) return drawRowsAvx2(area, target);
+    if (kernelsMayUseAvx512())
+        return drawRowsAvx512(area, target);
+    if (kernelsMayUseAvx2())
+        return drawRowsAvx2(area, target);
 #endif
     drawRows<4>(area, target);
 }

@@ -37,8 +37,8 @@ private:
 
     std::vector<uint32_t> rowStart;   // spans of row y: rowStart[y] .. rowStart[y + 1]
     std::vector<Span> spans;
-    std::vector<uint16_t> opaque;     // 5-6-5 pixels of the copied runs
-    std::vector<uint32_t> mixed;      // source spread for blending, weight in bits 5-10
+    std::vector<uint16_t> opaque;   // 5-6-5 pixels of the copied runs
+    std::vector<uint32_t> mixed;    // source spread for blending, weight in bits 5-10
 
     template <int Lanes>
     void drawRows(const BlitArea& area, SDL_Surface& target) const;

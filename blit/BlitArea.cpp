@@ -17,13 +17,15 @@ BlitArea clipBlit(const SDL_Surface& source, const SDL_Rect& sourceRect, const S
         area.destinationX -= area.sourceX;
         area.sourceX = 0;
     }
-    if (area.width > source.w - area.sourceX) area.width = source.w - area.sourceX;
+    if (area.width > source.w - area.sourceX)
+        area.width = source.w - area.sourceX;
     if (area.sourceY < 0) {
         area.height += area.sourceY;
         area.destinationY -= area.sourceY;
         area.sourceY = 0;
     }
-    if (area.height > source.h - area.sourceY) area.height = source.h - area.sourceY;
+    if (area.height > source.h - area.sourceY)
+        area.height = source.h - area.sourceY;
 
     // Inside the destination's clip rectangle.
     const SDL_Rect& clip = destination.clip_rect;
@@ -34,7 +36,8 @@ BlitArea clipBlit(const SDL_Surface& source, const SDL_Rect& sourceRect, const S
         area.sourceX += cutLeft;
     }
     const int cutRight = area.destinationX + area.width - (clip.x + clip.w);
-    if (cutRight > 0) area.width -= cutRight;
+    if (cutRight > 0)
+        area.width -= cutRight;
     const int cutTop = clip.y - area.destinationY;
     if (cutTop > 0) {
         area.height -= cutTop;
@@ -42,6 +45,7 @@ BlitArea clipBlit(const SDL_Surface& source, const SDL_Rect& sourceRect, const S
         area.sourceY += cutTop;
     }
     const int cutBottom = area.destinationY + area.height - (clip.y + clip.h);
-    if (cutBottom > 0) area.height -= cutBottom;
+    if (cutBottom > 0)
+        area.height -= cutBottom;
     return area;
 }

@@ -20,10 +20,11 @@ bool isOpaque565Picture(const SDL_Surface& source)
 
 void copyRows(const SDL_Surface& source, const BlitArea& area, SDL_Surface& destination)
 {
-    if (area.empty()) return;
+    if (area.empty())
+        return;
     const size_t bytes = size_t(area.width) * 2;
-    const uint8_t* from = static_cast<const uint8_t*>(source.pixels) + size_t(area.sourceY) * source.pitch +
-                          size_t(area.sourceX) * 2;
+    const uint8_t* from =
+        static_cast<const uint8_t*>(source.pixels) + size_t(area.sourceY) * source.pitch + size_t(area.sourceX) * 2;
     uint8_t* to = static_cast<uint8_t*>(destination.pixels) + size_t(area.destinationY) * destination.pitch +
                   size_t(area.destinationX) * 2;
     for (int row = 0; row < area.height; ++row, from += source.pitch, to += destination.pitch)
@@ -37,22 +38,28 @@ std::unique_ptr<PictureRuns> prepareRuns(const SDL_Surface& picture)
 
 const BlitShortcuts directBlits = {prepareRuns, blitDirect};
 
-}  // namespace
+}   // namespace
 
 void useDirectBlits()
 {
     useBlitShortcuts(&directBlits);
 }
 
-void allowDirectBlits(bool allowed) { directAllowed = allowed; }
-
-bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
-                SDL_Surface& destination, const SDL_Rect& destinationRect)
+void allowDirectBlits(bool allowed)
 {
-    if (!directAllowed || &source == &destination) return false;
-    if (prepared != nullptr) return prepared->blit(source, sourceRect, destination, destinationRect);
+    directAllowed = allowed;
+}
+
+bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect, SDL_Surface& destination,
+                const SDL_Rect& destinationRect)
+{
+    if (!directAllowed || &source == &destination)
+        return false;
+    if (prepared != nullptr)
+        return prepared->blit(source, sourceRect, destination, destinationRect);
     BlitArea area;
-    if (!blitsAsPlainCopy(source, sourceRect, destination, destinationRect, area)) return false;
+    if (!blitsAsPlainCopy(source, sourceRect, destination, destinationRect, area))
+        return false;
     copyRows(source, area, destination);
     return true;
 }

@@ -9,8 +9,8 @@ class PictureRuns;
 // copied row by row with memcpy (SDL's copy writes past the cache, so the
 // blends that follow on the same screen read it back from memory). Answers
 // false, having drawn nothing, for every other blit: SDL does those.
-bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect,
-                SDL_Surface& destination, const SDL_Rect& destinationRect);
+bool blitDirect(const PictureRuns* prepared, SDL_Surface& source, const SDL_Rect& sourceRect, SDL_Surface& destination,
+                const SDL_Rect& destinationRect);
 
 struct BlitArea;
 class Surface;

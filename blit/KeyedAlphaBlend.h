@@ -11,10 +11,10 @@ public:
     // The tables of one alpha, made on first use and kept for the run.
     static const KeyedAlphaBlend& forAlpha(uint8_t alpha);
 
-    uint16_t operator()(uint16_t source, uint16_t destination) const {
+    uint16_t operator()(uint16_t source, uint16_t destination) const
+    {
         return uint16_t(fives[source >> 11][destination >> 11] << 11 |
-                        sixes[source >> 5 & 63][destination >> 5 & 63] << 5 |
-                        fives[source & 31][destination & 31]);
+                        sixes[source >> 5 & 63][destination >> 5 & 63] << 5 | fives[source & 31][destination & 31]);
     }
 
     // The blend of one channel of `bits` bits (5 or 6), from the formula.

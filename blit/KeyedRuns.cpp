@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "kernels/CpuFeatures.h"
 #include "blit/KeyedAlphaBlend.h"
 #include "blit/Plain565.h"
+#include "kernels/CpuFeatures.h"
 
 #if KERNELS_HAVE_AVX2_COPIES
 #include <immintrin.h>
@@ -35,9 +35,11 @@ std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32
                 continue;
             }
             int end = x + 1;
-            while (end < picture.w && row[end] != key) ++end;
+            while (end < picture.w && row[end] != key)
+                ++end;
             runs->spans.push_back(Span{x, end - x});
-            for (int i = x; i < end; ++i) masks[i / maskWidth] |= 1u << (i % maskWidth);
+            for (int i = x; i < end; ++i)
+                masks[i / maskWidth] |= 1u << (i % maskWidth);
             x = end;
         }
     }
@@ -48,10 +50,13 @@ std::unique_ptr<KeyedRuns> KeyedRuns::prepare(const SDL_Surface& picture, uint32
 
 void KeyedRuns::draw(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
 {
-    if (area.empty()) return;
-    if (alpha == 255) return copySpans(area, target);
+    if (area.empty())
+        return;
+    if (alpha == 255)
+        return copySpans(area, target);
 #if KERNELS_HAVE_AVX2_COPIES
-    if (kernelsMayUseAvx512()) return blendMasked(area, target, alpha);
+    if (kernelsMayUseAvx512())
+        return blendMasked(area, target, alpha);
 #endif
     blendSpans(area, target, alpha);
 }
@@ -98,7 +103,8 @@ namespace {
 // s - d, which is C's division truncated toward zero.
 KERNELS_AVX512 inline __m512i widen5(__m512i channel)
 {
-    const __m512i sevenths = _mm512_mulhi_epu16(_mm512_mullo_epi16(channel, _mm512_set1_epi16(7)), _mm512_set1_epi16(2115));
+    const __m512i sevenths =
+        _mm512_mulhi_epu16(_mm512_mullo_epi16(channel, _mm512_set1_epi16(7)), _mm512_set1_epi16(2115));
     return _mm512_add_epi16(_mm512_slli_epi16(channel, 3), sevenths);
 }
 
@@ -131,7 +137,7 @@ KERNELS_AVX512 inline __m512i blend565(__m512i source, __m512i destination, __m5
                            _mm512_srli_epi16(blue, 3));
 }
 
-}  // namespace
+}   // namespace
 
 KERNELS_AVX512 void KeyedRuns::blendMasked(const BlitArea& area, SDL_Surface& target, uint8_t alpha) const
 {
@@ -145,7 +151,8 @@ KERNELS_AVX512 void KeyedRuns::blendMasked(const BlitArea& area, SDL_Surface& ta
             const int skipped = columns.from - m * maskWidth;   // mask bits left of the area
             const uint64_t shown = ((uint64_t(1) << (columns.to - columns.from)) - 1) << skipped;
             const __mmask32 lanes = __mmask32((masks[m] & shown) >> skipped);
-            if (lanes == 0) continue;
+            if (lanes == 0)
+                continue;
             uint8_t* out = area.landing16(target, row, columns.from);
             const __m512i source = _mm512_maskz_loadu_epi16(lanes, rowPixels(y) + columns.from);
             const __m512i destination = _mm512_maskz_loadu_epi16(lanes, out);

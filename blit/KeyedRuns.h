@@ -37,8 +37,8 @@ private:
     int masksPerRow = 0;
     std::vector<uint32_t> rowStart;   // spans of row y: rowStart[y] .. rowStart[y + 1]
     std::vector<Span> spans;
-    std::vector<uint16_t> pixels;     // the whole picture, row after row
-    std::vector<uint32_t> kept;       // bit i of mask m of row y: column 32m + i is not the key
+    std::vector<uint16_t> pixels;   // the whole picture, row after row
+    std::vector<uint32_t> kept;     // bit i of mask m of row y: column 32m + i is not the key
 
     const uint16_t* rowPixels(int y) const { return pixels.data() + size_t(y) * width; }
     void copySpans(const BlitArea& area, SDL_Surface& target) const;

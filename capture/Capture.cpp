@@ -75,8 +75,8 @@ std::unique_ptr<FrameSink> openSink(CaptureFormat format, const CaptureRequest& 
 bool isShowPicture(const SDL_Surface* surface)
 {
     const SDL_PixelFormat* format = surface ? surface->format : nullptr;
-    return format && surface->w == 640 && surface->h == 480 && format->BitsPerPixel == 16 &&
-           format->Rmask == 0xF800 && format->Gmask == 0x07E0 && format->Bmask == 0x001F;
+    return format && surface->w == 640 && surface->h == 480 && format->BitsPerPixel == 16 && format->Rmask == 0xF800 &&
+           format->Gmask == 0x07E0 && format->Bmask == 0x001F;
 }
 
 FramePicture pictureOf(const SDL_Surface* surface)
@@ -192,7 +192,7 @@ int report(const CaptureRequest& request, const Outcome& outcome)
     return outcome.status;
 }
 
-}  // namespace
+}   // namespace
 
 int captureShow(const CaptureRequest& request, FrameSink& sink)
 {

@@ -26,7 +26,7 @@ const char* extensionOf(const char* path)
     return dot && dot != name ? dot : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 bool captureFormatFor(const char* path, CaptureFormat& format)
 {

@@ -139,7 +139,7 @@ int closeReadBack(AVFormatContext*, AVIOContext* context)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int attachDescriptorOutput(AVFormatContext* container, int descriptor)
 {

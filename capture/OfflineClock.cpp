@@ -11,7 +11,7 @@ double offlineTicks()
     return activeClock->now();
 }
 
-}  // namespace
+}   // namespace
 
 OfflineClock::OfflineClock()
 {

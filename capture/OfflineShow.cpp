@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "media/Application.h"
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/Frame.h"
 #include "show/Jitter.h"
 #include "show/ZoomScene.h"
-#include "media/Application.h"
-#include "media/Screen.h"
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
 
@@ -35,7 +35,7 @@ constexpr int64_t longestShowFrames = int64_t{2} * 60 * 60 * OfflineClock::frame
 // mixes in a few milliseconds.
 constexpr int64_t interruptionCheckFrames = OfflineClock::framesPerSecond;
 
-}  // namespace
+}   // namespace
 
 void mixFrameAudio(int16_t* audio)
 {

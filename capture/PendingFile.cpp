@@ -103,7 +103,7 @@ void closeIfOpen(int& descriptor)
     descriptor = -1;
 }
 
-}  // namespace
+}   // namespace
 
 std::string hiddenNameFor(const std::string& finalName, const std::string& unpredictable, size_t maxBytes)
 {
@@ -153,8 +153,7 @@ bool PendingFile::fail(const std::string& what, int error)
 bool PendingFile::openFolder()
 {
     const size_t slash = target.rfind('/');
-    const std::string folderPath =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     finalName = slash == std::string::npos ? target : target.substr(slash + 1);
     if (finalName.empty() || finalName == "." || finalName == "..")
         return fail("it is a folder", 0);

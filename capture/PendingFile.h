@@ -51,9 +51,9 @@ private:
     std::string target;
     std::string finalName;   // the last component of target
     Hiding hiding;
-    int folder = -1;         // the final name's folder
+    int folder = -1;   // the final name's folder
     int file = -1;
-    std::string hidden;      // named while the file has a name of its own
+    std::string hidden;   // named while the file has a name of its own
     std::string reason;
     bool committed = false;
 

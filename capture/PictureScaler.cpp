@@ -13,7 +13,7 @@ int chromaSize(int size)
     return (size + 1) / 2;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<int> nearestIndices(int sourceSize, int size)
 {
@@ -32,8 +32,8 @@ uint32_t widenRgb565(uint16_t pixel)
     return (r << 16) | (g << 8) | b;
 }
 
-void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width,
-                  int height, int stride, const int* columns)
+void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width, int height,
+                  int stride, const int* columns)
 {
     int previousRow = -1;
     uint8_t* previousLine = nullptr;
@@ -113,7 +113,8 @@ void PictureScaler::scaleRgb(const FramePicture& picture, AVFrame* frame)
                 *line++ = pixel;
         }
         for (int i = 1; i < factor; ++i)
-            memcpy(first + static_cast<ptrdiff_t>(i) * frame->linesize[0], first, static_cast<size_t>(width) * factor * 4);
+            memcpy(first + static_cast<ptrdiff_t>(i) * frame->linesize[0], first,
+                   static_cast<size_t>(width) * factor * 4);
     }
 }
 

@@ -40,9 +40,9 @@ private:
     AVPixelFormat format = AV_PIX_FMT_NONE;
     std::vector<uint32_t> widened;   // 16-bit pixel -> 0x00RRGGBB
     SwsContext* toYuv = nullptr;
-    AVFrame* sourceYuv = nullptr;    // the picture in YUV 4:4:4 at its own size
-    std::vector<int> lumaColumns;    // nearestIndices for the Y plane
-    std::vector<int> chromaColumns;  // and for the U and V planes
+    AVFrame* sourceYuv = nullptr;     // the picture in YUV 4:4:4 at its own size
+    std::vector<int> lumaColumns;     // nearestIndices for the Y plane
+    std::vector<int> chromaColumns;   // and for the U and V planes
 
     void scaleRgb(const FramePicture& picture, AVFrame* frame);
     void scaleYuv(const FramePicture& picture, AVFrame* frame);
@@ -57,5 +57,5 @@ std::vector<int> nearestIndices(int sourceSize, int size);
 
 // Nearest-neighbour magnification of one 8-bit plane to any size; columns
 // is nearestIndices(sourceWidth, width), made once, not per frame.
-void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width,
-                  int height, int stride, const int* columns);
+void magnifyPlane(const uint8_t* source, int sourceHeight, int sourceStride, uint8_t* target, int width, int height,
+                  int stride, const int* columns);

@@ -20,7 +20,7 @@ std::string minutesAndSeconds(double seconds)
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 std::string progressLine(int64_t framesDone, int64_t totalFrames, double wallSeconds)
 {
@@ -40,8 +40,7 @@ std::string progressLine(int64_t framesDone, int64_t totalFrames, double wallSec
     return line;
 }
 
-ProgressBar::ProgressBar(FILE* out, int64_t totalFrames, bool inPlace)
-    : out(out), total(totalFrames), inPlace(inPlace)
+ProgressBar::ProgressBar(FILE* out, int64_t totalFrames, bool inPlace) : out(out), total(totalFrames), inPlace(inPlace)
 {
 }
 
@@ -75,8 +74,7 @@ void ProgressBar::write(int64_t framesDone, double wallSeconds, bool last)
     if (inPlace) {
         fprintf(out, "\r%s\033[K%s", line.c_str(), last ? "\n" : "");
         lineOpen = !last;
-    }
-    else
+    } else
         fprintf(out, "%s\n", line.c_str());
     fflush(out);
     lastWritten = wallSeconds;

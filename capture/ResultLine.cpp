@@ -23,7 +23,7 @@ struct HeldLine {
 // all of them, and after every exit handler registered once it was built.
 HeldLine held __attribute__((init_priority(101)));
 
-}  // namespace
+}   // namespace
 
 void writeResultLine(const std::string& line)
 {

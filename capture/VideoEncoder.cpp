@@ -75,7 +75,7 @@ AVSampleFormat sampleFormatFor(const AVCodec* codec)
     return codec->sample_fmts[0];
 }
 
-}  // namespace
+}   // namespace
 
 VideoEncoder::VideoEncoder() = default;
 
@@ -282,7 +282,8 @@ bool VideoEncoder::encodeAudioFrames(bool flushing)
         const int count = std::min(av_audio_fifo_size(pending), audioFrameSize);
         av_audio_fifo_read(pending, reinterpret_cast<void**>(sound->data), count);
         sound->nb_samples = count;
-        if (count < audioFrameSize && !(codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE))) {
+        if (count < audioFrameSize &&
+            !(codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE))) {
             av_samples_set_silence(sound->data, count, audioFrameSize - count, captureChannels,
                                    static_cast<AVSampleFormat>(sound->format));
             sound->nb_samples = audioFrameSize;

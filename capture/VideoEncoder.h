@@ -56,11 +56,11 @@ private:
     AVFormatContext* container = nullptr;
     Encoder video;
     Encoder audio;
-    AVFrame* picture = nullptr;       // the scaled picture handed to the video codec
-    AVFrame* sound = nullptr;         // one codec frame of audio
+    AVFrame* picture = nullptr;   // the scaled picture handed to the video codec
+    AVFrame* sound = nullptr;     // one codec frame of audio
     AVPacket* packet = nullptr;
-    SwrContext* resampler = nullptr;  // 16-bit interleaved to the codec's sample format
-    AVAudioFifo* pending = nullptr;   // converted audio not yet a whole codec frame
+    SwrContext* resampler = nullptr;   // 16-bit interleaved to the codec's sample format
+    AVAudioFifo* pending = nullptr;    // converted audio not yet a whole codec frame
     PictureScaler scaler;
     int64_t framesWritten = 0;
     int64_t samplesEncoded = 0;

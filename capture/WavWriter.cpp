@@ -45,7 +45,7 @@ void buildHeader(uint8_t* header, uint32_t dataBytes)
     putLe32(header + 40, dataBytes);
 }
 
-}  // namespace
+}   // namespace
 
 WavWriter::~WavWriter()
 {

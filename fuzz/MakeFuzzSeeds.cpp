@@ -4,14 +4,14 @@
 //                 "data/picture.tga", the name the archive fuzzer asks for
 //   OUT/module/   the music module, plus tiny modules with one sample each
 // usage: make_fuzz_seeds DATA_PAK OUT
-#include <sys/stat.h>
-#include <unzip.h>
-#include <zip.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unzip.h>
 #include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -22,12 +22,14 @@ struct Member {
     Bytes bytes;
 };
 
-bool endsWith(const std::string& text, const char* suffix) {
+bool endsWith(const std::string& text, const char* suffix)
+{
     const std::string tail(suffix);
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::vector<Member> readMembers(const char* archivePath) {
+std::vector<Member> readMembers(const char* archivePath)
+{
     std::vector<Member> members;
     unzFile archive = unzOpen(archivePath);
     if (!archive)
@@ -49,7 +51,8 @@ std::vector<Member> readMembers(const char* archivePath) {
     return members;
 }
 
-bool writeFile(const std::string& path, const Bytes& bytes) {
+bool writeFile(const std::string& path, const Bytes& bytes)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -59,7 +62,8 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
 
 // method: Z_DEFLATED, or 0 to store the member uncompressed.
 bool writeSingleMemberZip(const std::string& path, const Bytes& bytes, const char* member = "data/picture.tga",
-                          int method = Z_DEFLATED) {
+                          int method = Z_DEFLATED)
+{
     zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!archive)
         return false;
@@ -73,7 +77,8 @@ bool writeSingleMemberZip(const std::string& path, const Bytes& bytes, const cha
 
 // A 2x2 picture of the given image type and depth, with a 2-entry colour map
 // of 24-bit entries for the colour-mapped types.
-Bytes tinyPicture(uint8_t type, uint8_t depth) {
+Bytes tinyPicture(uint8_t type, uint8_t depth)
+{
     const bool mapped = (type & 7) == 1;
     const bool rle = type >= 9;
     Bytes bytes(18, 0);
@@ -98,7 +103,8 @@ Bytes tinyPicture(uint8_t type, uint8_t depth) {
     return bytes;
 }
 
-void putLittleEndian(Bytes& bytes, size_t at, uint32_t value, int size) {
+void putLittleEndian(Bytes& bytes, size_t at, uint32_t value, int size)
+{
     for (int i = 0; i < size; ++i)
         bytes[at + i] = uint8_t(value >> (8 * i));
 }
@@ -106,40 +112,42 @@ void putLittleEndian(Bytes& bytes, size_t at, uint32_t value, int size) {
 // An XM module of one order, one empty pattern and one instrument holding one
 // sample of sampleBytes bytes, 16-bit when sixteenBit (an odd byte count is
 // then half a sample short).
-Bytes tinyModule(uint32_t sampleBytes, bool sixteenBit) {
+Bytes tinyModule(uint32_t sampleBytes, bool sixteenBit)
+{
     Bytes bytes(336, 0);
     const char id[] = "Extended Module: ";
     std::copy(id, id + 17, bytes.begin());
     bytes[37] = 0x1A;
-    putLittleEndian(bytes, 58, 0x0104, 2);   // version
-    putLittleEndian(bytes, 60, 276, 4);      // header size, from offset 60
-    putLittleEndian(bytes, 64, 1, 2);        // song length
-    putLittleEndian(bytes, 68, 2, 2);        // channels
-    putLittleEndian(bytes, 70, 1, 2);        // patterns
-    putLittleEndian(bytes, 72, 1, 2);        // instruments
-    putLittleEndian(bytes, 74, 1, 2);        // linear frequencies
-    putLittleEndian(bytes, 76, 6, 2);        // speed
-    putLittleEndian(bytes, 78, 125, 2);      // tempo
+    putLittleEndian(bytes, 58, 0x0104, 2);                // version
+    putLittleEndian(bytes, 60, 276, 4);                   // header size, from offset 60
+    putLittleEndian(bytes, 64, 1, 2);                     // song length
+    putLittleEndian(bytes, 68, 2, 2);                     // channels
+    putLittleEndian(bytes, 70, 1, 2);                     // patterns
+    putLittleEndian(bytes, 72, 1, 2);                     // instruments
+    putLittleEndian(bytes, 74, 1, 2);                     // linear frequencies
+    putLittleEndian(bytes, 76, 6, 2);                     // speed
+    putLittleEndian(bytes, 78, 125, 2);                   // tempo
     const Bytes pattern = {9, 0, 0, 0, 0, 64, 0, 0, 0};   // 64 rows, no packed data
     bytes.insert(bytes.end(), pattern.begin(), pattern.end());
     const size_t instrument = bytes.size();
     bytes.resize(instrument + 263 + 40, 0);
-    putLittleEndian(bytes, instrument, 263, 4);         // instrument header size
-    putLittleEndian(bytes, instrument + 27, 1, 2);      // samples
-    putLittleEndian(bytes, instrument + 29, 40, 4);     // sample header size
+    putLittleEndian(bytes, instrument, 263, 4);       // instrument header size
+    putLittleEndian(bytes, instrument + 27, 1, 2);    // samples
+    putLittleEndian(bytes, instrument + 29, 40, 4);   // sample header size
     const size_t sample = instrument + 263;
-    putLittleEndian(bytes, sample, sampleBytes, 4);     // length in bytes
-    bytes[sample + 12] = 64;                            // volume
-    bytes[sample + 14] = sixteenBit ? 0x10 : 0;         // type
-    bytes[sample + 15] = 128;                           // panning
+    putLittleEndian(bytes, sample, sampleBytes, 4);   // length in bytes
+    bytes[sample + 12] = 64;                          // volume
+    bytes[sample + 14] = sixteenBit ? 0x10 : 0;       // type
+    bytes[sample + 15] = 128;                         // panning
     for (uint32_t i = 0; i < sampleBytes; ++i)
-        bytes.push_back(uint8_t(i & 1 ? 0x10 : 0xF0));  // delta-coded wave
+        bytes.push_back(uint8_t(i & 1 ? 0x10 : 0xF0));   // delta-coded wave
     return bytes;
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s DATA_PAK OUT\n", argv[0]);
         return 2;
@@ -168,8 +176,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < pictures.size() && i < 4; ++i)
         writeSingleMemberZip(out + "/archive/seed" + std::to_string(i) + ".zip", pictures[i]->bytes);
 
-    const struct { uint8_t type, depth; } tiny[] = {{1, 8}, {2, 16}, {2, 24}, {2, 32}, {3, 8},
-                                                    {9, 8}, {10, 16}, {10, 24}, {10, 32}, {11, 8}};
+    const struct {
+        uint8_t type, depth;
+    } tiny[] = {{1, 8}, {2, 16}, {2, 24}, {2, 32}, {3, 8}, {9, 8}, {10, 16}, {10, 24}, {10, 32}, {11, 8}};
     for (const auto& kind : tiny) {
         const Bytes picture = tinyPicture(kind.type, kind.depth);
         const std::string name = "tiny-" + std::to_string(kind.type) + "-" + std::to_string(kind.depth);

@@ -1,21 +1,23 @@
 // Any byte string as an archive: opened by a "zip:" path, the member (if
 // minizip finds one) inflated into memory and read as a TGA.
+#include "resources/ArchivePath.h"
+#include "resources/TgaReader.h"
 #include <SDL.h>
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include "resources/ArchivePath.h"
-#include "resources/TgaReader.h"
+#include <unistd.h>
 
 namespace {
 
-const std::string& archivePath() {
+const std::string& archivePath()
+{
     static const std::string path = "/tmp/yulemark-fuzz-" + std::to_string(getpid()) + ".pak";
     return path;
 }
 
-bool writeArchive(const uint8_t* data, size_t size) {
+bool writeArchive(const uint8_t* data, size_t size)
+{
     FILE* file = std::fopen(archivePath().c_str(), "wb");
     if (!file)
         return false;
@@ -23,9 +25,10 @@ bool writeArchive(const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && whole;
 }
 
-}  // namespace
+}   // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (!writeArchive(data, size))
         return 0;
     const std::string path = "zip:" + archivePath() + ",data/picture.tga";

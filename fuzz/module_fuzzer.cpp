@@ -1,23 +1,25 @@
 // Any byte string as a music module, loaded the way the demo loads one:
 // through MusicModule::load and its stream reader. A refusal is an Error;
 // anything else the library does with the bytes must stay in bounds.
-#include <mikmod.h>
-#include <unistd.h>
-#include <cstdint>
-#include <cstdio>
-#include <string>
 #include "media/Error.h"
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
+#include <cstdint>
+#include <cstdio>
+#include <mikmod.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-const std::string& modulePath() {
+const std::string& modulePath()
+{
     static const std::string path = "/tmp/yulemark-fuzz-" + std::to_string(getpid()) + ".xm";
     return path;
 }
 
-bool writeModule(const uint8_t* data, size_t size) {
+bool writeModule(const uint8_t* data, size_t size)
+{
     FILE* file = std::fopen(modulePath().c_str(), "wb");
     if (!file)
         return false;
@@ -25,9 +27,10 @@ bool writeModule(const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && whole;
 }
 
-}  // namespace
+}   // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     // The loaders and the show's silent driver; no audio device is needed
     // to load.
     registerLibraryParts();
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (!writeModule(data, size))
         return 0;
     MusicModule music;

@@ -4,9 +4,10 @@ namespace {
 bool avx2Allowed = true;
 bool avx512Allowed = true;
 bool avx512VbmiAllowed = true;
-}
+}   // namespace
 
-bool kernelsMayUseAvx2() {
+bool kernelsMayUseAvx2()
+{
 #if KERNELS_HAVE_AVX2_COPIES
     return avx2Allowed && __builtin_cpu_supports("avx2");
 #else
@@ -14,7 +15,8 @@ bool kernelsMayUseAvx2() {
 #endif
 }
 
-bool kernelsMayUseAvx512() {
+bool kernelsMayUseAvx512()
+{
 #if KERNELS_HAVE_AVX2_COPIES
     return avx512Allowed && kernelsMayUseAvx2() && __builtin_cpu_supports("avx512f") &&
            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
@@ -23,7 +25,8 @@ bool kernelsMayUseAvx512() {
 #endif
 }
 
-bool kernelsMayUseAvx512Vbmi() {
+bool kernelsMayUseAvx512Vbmi()
+{
 #if KERNELS_HAVE_AVX2_COPIES
     return avx512VbmiAllowed && kernelsMayUseAvx512() && __builtin_cpu_supports("avx512vbmi");
 #else
@@ -31,8 +34,17 @@ bool kernelsMayUseAvx512Vbmi() {
 #endif
 }
 
-void allowAvx2Kernels(bool allowed) { avx2Allowed = allowed; }
+void allowAvx2Kernels(bool allowed)
+{
+    avx2Allowed = allowed;
+}
 
-void allowAvx512Kernels(bool allowed) { avx512Allowed = allowed; }
+void allowAvx512Kernels(bool allowed)
+{
+    avx512Allowed = allowed;
+}
 
-void allowAvx512VbmiKernels(bool allowed) { avx512VbmiAllowed = allowed; }
+void allowAvx512VbmiKernels(bool allowed)
+{
+    avx512VbmiAllowed = allowed;
+}

@@ -27,10 +27,11 @@ using feedbackBuffer::TORUS_MASK;
 // mask, so their shape is checked instead of trusted: the source must hold
 // all 512 rows, the destination the 480 rows drawn. Surfaces that need an SDL
 // lock are refused, as no lock is taken.
-bool isFeedbackBuffer(const SDL_Surface* surface, int rows) {
+bool isFeedbackBuffer(const SDL_Surface* surface, int rows)
+{
     return surface != nullptr && surface->pixels != nullptr && surface->format != nullptr &&
-           surface->format->BytesPerPixel == 2 && surface->w == SIDE && surface->h >= rows &&
-           surface->pitch == PITCH && !SDL_MUSTLOCK(surface);
+           surface->format->BytesPerPixel == 2 && surface->w == SIDE && surface->h >= rows && surface->pitch == PITCH &&
+           !SDL_MUSTLOCK(surface);
 }
 
 typedef uint32_t Lanes __attribute__((vector_size(16)));
@@ -43,7 +44,8 @@ static_assert(SIDE % 8 == 0, "rows are whole groups of eight pixels");
 // from `jitter` on every call, which may have changed since the last.
 using ShakeRows = uint32_t[32][SIDE];
 
-void layDownShakeOffsets(ShakeRows& offsets) {
+void layDownShakeOffsets(ShakeRows& offsets)
+{
     for (int row = 0; row < 32; ++row) {
         const int32_t* pairs = jitter[row];
         for (int i = 0; i < SIDE; i += LANES) {
@@ -63,7 +65,8 @@ void layDownShakeOffsets(ShakeRows& offsets) {
 // a twisted torus: column -1 of a row is column 511 of the row above. Four
 // pixels' indices are formed at once; the samples are then fetched singly.
 void drawRow(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU, uint32_t stepV,
-             const uint32_t* shake) {
+             const uint32_t* shake)
+{
     const Lanes ramp = {0, 1, 2, 3};
     Lanes us = u + ramp * stepU;
     Lanes vs = v + ramp * stepV;
@@ -84,8 +87,7 @@ void drawRow(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint
     }
 }
 
-using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t,
-                          const uint32_t*);
+using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t, const uint32_t*);
 
 #if KERNELS_HAVE_AVX2_COPIES
 // The same row on AVX2 machines, through the gather: eight samples fetched at
@@ -94,7 +96,8 @@ using RowDrawer = void (*)(uint16_t*, const uint16_t*, uint32_t, uint32_t, uint3
 // the buffer, so that lane is left out of the gather and given the last
 // pixel instead.
 KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u, uint32_t v, uint32_t stepU,
-                              uint32_t stepV, const uint32_t* shake) {
+                              uint32_t stepV, const uint32_t* shake)
+{
     constexpr int GROUP = 8;
     const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i us = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(ramp, _mm256_set1_epi32(int(stepU))));
@@ -121,9 +124,15 @@ KERNELS_AVX2 void drawRowAvx2(uint16_t* out, const uint16_t* source, uint32_t u,
     }
 }
 
-RowDrawer rowDrawerOnThisMachine() { return kernelsMayUseAvx2() ? drawRowAvx2 : drawRow; }
+RowDrawer rowDrawerOnThisMachine()
+{
+    return kernelsMayUseAvx2() ? drawRowAvx2 : drawRow;
+}
 #else
-RowDrawer rowDrawerOnThisMachine() { return drawRow; }
+RowDrawer rowDrawerOnThisMachine()
+{
+    return drawRow;
+}
 #endif
 
 // Laid down anew by every call; the kernel runs on the main thread only.
@@ -132,16 +141,19 @@ ShakeRows shakeOffsets;
 // The call drawn through whichever rows suit this machine and these steps,
 // each row copied as `copy` says when it is not null.
 bool drawFeedback(Surface& destination, double scale, float angle, Surface& source, float shiftX, float shiftY,
-                  const RowCopy* copy) {
+                  const RowCopy* copy)
+{
     SDL_Surface* to = destination.surface;
     SDL_Surface* from = source.surface;
-    if (!isFeedbackBuffer(to, DRAWN_ROWS) || !isFeedbackBuffer(from, SIDE)) return false;
+    if (!isFeedbackBuffer(to, DRAWN_ROWS) || !isFeedbackBuffer(from, SIDE))
+        return false;
     destination.pixelsWillChange();
 
     RotozoomFrame frame(scale, angle, shiftX, shiftY);
     uint8_t* rows = static_cast<uint8_t*>(to->pixels);
     const uint16_t* pixels = static_cast<const uint16_t*>(from->pixels);
-    if (drawRotozoomWindows(rows, pixels, jitter, frame, copy)) return true;
+    if (drawRotozoomWindows(rows, pixels, jitter, frame, copy))
+        return true;
     const RowDrawer draw = rowDrawerOnThisMachine();
     layDownShakeOffsets(shakeOffsets);
     for (int r = 0; r < DRAWN_ROWS; ++r) {
@@ -151,19 +163,21 @@ bool drawFeedback(Surface& destination, double scale, float angle, Surface& sour
         const uint32_t* shake = shakeOffsets[std::rand() & 31];
         uint16_t* out = reinterpret_cast<uint16_t*>(rows + r * PITCH);
         draw(out, pixels, uint32_t(u), uint32_t(v), uint32_t(frame.stepU), uint32_t(frame.stepV), shake);
-        if (copy != nullptr) std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
+        if (copy != nullptr)
+            std::memcpy(copy->pixels + ptrdiff_t(r) * copy->pitch, out, SIDE * 2);
     }
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& source,
-                      float shiftX, float shiftY) {
+void feedbackRotozoom(Surface& destination, double scale, float angle, Surface& source, float shiftX, float shiftY)
+{
     drawFeedback(destination, scale, angle, source, shiftX, shiftY, nullptr);
 }
 
 bool feedbackRotozoomCopying(Surface& destination, double scale, float angle, Surface& source, float shiftX,
-                             float shiftY, const RowCopy& copy) {
+                             float shiftY, const RowCopy& copy)
+{
     return drawFeedback(destination, scale, angle, source, shiftX, shiftY, &copy);
 }

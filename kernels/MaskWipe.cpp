@@ -22,8 +22,8 @@
 #include "kernels/DisplayKernels.h"
 #include "kernels/PixelAccess.h"
 #include "kernels/PixelKernels.h"
-#include "media/Surface.h"
 #include "kernels/WipeWeights.h"
+#include "media/Surface.h"
 
 // Every helper of the pixel loops is inlined into wipeArea, so that each
 // machine-specific copy of it is compiled whole for its instruction set.
@@ -41,13 +41,15 @@ constexpr int RUN = 16;
 static_assert(WIPE_WIDTH % RUN == 0, "the wipe width must be whole runs");
 typedef uint8_t Levels __attribute__((vector_size(RUN)));
 
-WIPE_INLINE bool anyLane(Levels lanes) {
+WIPE_INLINE bool anyLane(Levels lanes)
+{
     uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     return (halves[0] | halves[1]) != 0;
 }
 
-WIPE_INLINE bool allLanes(Levels lanes) {
+WIPE_INLINE bool allLanes(Levels lanes)
+{
     uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     return (halves[0] & halves[1]) == ~uint64_t(0);
@@ -59,17 +61,21 @@ enum class RunKind { keep, copy, mixed };
 class RunClassifier {
 public:
     explicit RunClassifier(const WipeWeights& weights)
-        : visibleFrom(weights.firstVisible()),
-          fullFrom(weights.firstFull()),
-          visibleLevel(Levels{} + uint8_t(visibleFrom)),
-          fullLevel(Levels{} + uint8_t(fullFrom)) {}
+        : visibleFrom(weights.firstVisible()), fullFrom(weights.firstFull()),
+          visibleLevel(Levels{} + uint8_t(visibleFrom)), fullLevel(Levels{} + uint8_t(fullFrom))
+    {
+    }
 
-    WIPE_INLINE RunKind classify(const uint8_t* levels) const {
-        if (visibleFrom > 255) return RunKind::keep;
+    WIPE_INLINE RunKind classify(const uint8_t* levels) const
+    {
+        if (visibleFrom > 255)
+            return RunKind::keep;
         Levels run;
         std::memcpy(&run, levels, sizeof run);
-        if (visibleFrom > 0 && !anyLane(Levels(run >= visibleLevel))) return RunKind::keep;
-        if (fullFrom < 256 && allLanes(Levels(run >= fullLevel))) return RunKind::copy;
+        if (visibleFrom > 0 && !anyLane(Levels(run >= visibleLevel)))
+            return RunKind::keep;
+        if (fullFrom < 256 && allLanes(Levels(run >= fullLevel)))
+            return RunKind::copy;
         return RunKind::mixed;
     }
 
@@ -85,7 +91,8 @@ private:
 // would drop its unused top bit) and lanes of weight 255 take the source's.
 template <class Pixel>
 WIPE_INLINE void blendMixedRun(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
-                               const WipeWeights& weights) {
+                               const WipeWeights& weights)
+{
     using Store = typename Pixel::Store;
     constexpr int size = Store::bytesPerPixel;
     for (int i = 0; i < RUN; i += PIXEL_LANES) {
@@ -107,17 +114,20 @@ WIPE_INLINE void blendMixedRun(uint8_t* destination, const uint8_t* source, cons
 // has one such level per lane.
 class OrderedPattern {
 public:
-    explicit OrderedPattern(const WipeWeights& weights) {
+    explicit OrderedPattern(const WipeWeights& weights)
+    {
         for (int k = 0; k < 4; ++k) {
             int level = 0;
-            while (level < 256 && weights[uint8_t(level)] <= 32 * k) ++level;
+            while (level < 256 && weights[uint8_t(level)] <= 32 * k)
+                ++level;
             firstCopied[k] = level;
         }
     }
 
     // Lanes of a run in row y: the level from which each copies, and which
     // lanes copy at all (none does when no level passes its threshold).
-    void forRow(int y, Levels& fromLevel, Levels& copies) const {
+    void forRow(int y, Levels& fromLevel, Levels& copies) const
+    {
         for (int i = 0; i < RUN; ++i) {
             const int level = firstCopied[(i | y) & 3];
             fromLevel[i] = uint8_t(level < 256 ? level : 255);
@@ -129,8 +139,9 @@ private:
     int firstCopied[4];
 };
 
-WIPE_INLINE void copyOrderedRun(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
-                                Levels fromLevel, Levels copies) {
+WIPE_INLINE void copyOrderedRun(uint8_t* destination, const uint8_t* source, const uint8_t* levels, Levels fromLevel,
+                                Levels copies)
+{
     Levels level, from, to;
     std::memcpy(&level, levels, sizeof level);
     std::memcpy(&from, source, sizeof from);
@@ -161,7 +172,8 @@ private:
 };
 
 template <class Pixel>
-WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
+WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights)
+{
     constexpr int size = Pixel::Store::bytesPerPixel;
     const RunClassifier classifier(weights);
     const OrderedPattern pattern(weights);
@@ -170,7 +182,8 @@ WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
         const uint8_t* levelRow = area.mask + y * area.maskPitch;
         const uint8_t* fromRow = area.source.row(y, levelRow, weights.firstVisible());
         Levels fromLevel{}, copies{};
-        if constexpr (Pixel::orderedWipe) pattern.forRow(y, fromLevel, copies);
+        if constexpr (Pixel::orderedWipe)
+            pattern.forRow(y, fromLevel, copies);
         for (int x = 0; x < WIPE_WIDTH; x += RUN) {
             switch (classifier.classify(levelRow + x)) {
             case RunKind::keep: break;
@@ -194,7 +207,8 @@ WIPE_INLINE void wipeArea(const WipeArea& area, const WipeWeights& weights) {
 // copied as the 16-pixel runs above are.
 class Weights565 {
 public:
-    explicit Weights565(const WipeWeights& weights) {
+    explicit Weights565(const WipeWeights& weights)
+    {
         for (int level = 0; level < 256; ++level) {
             const uint8_t weight = weights[uint8_t(level)];
             thirtySeconds[level] = weight == 255 ? 32 : weight >> 3;
@@ -223,9 +237,11 @@ struct Lanes565<64> {
 };
 
 template <int Lanes>
-WIPE_INLINE RunKind classifyChunk(const uint8_t* levels, int visibleFrom, int fullFrom) {
+WIPE_INLINE RunKind classifyChunk(const uint8_t* levels, int visibleFrom, int fullFrom)
+{
     using Levels = typename Lanes565<Lanes>::Levels;
-    if (visibleFrom > 255) return RunKind::keep;
+    if (visibleFrom > 255)
+        return RunKind::keep;
     Levels chunk;
     std::memcpy(&chunk, levels, sizeof chunk);
     if (visibleFrom > 0) {
@@ -233,28 +249,34 @@ WIPE_INLINE RunKind classifyChunk(const uint8_t* levels, int visibleFrom, int fu
         uint64_t any = 0;
         uint64_t words[Lanes / 8];
         std::memcpy(words, &visible, sizeof words);
-        for (uint64_t word : words) any |= word;
-        if (any == 0) return RunKind::keep;
+        for (uint64_t word : words)
+            any |= word;
+        if (any == 0)
+            return RunKind::keep;
     }
     if (fullFrom < 256) {
         const Levels full = Levels(chunk >= uint8_t(fullFrom));
         uint64_t all = ~uint64_t(0);
         uint64_t words[Lanes / 8];
         std::memcpy(words, &full, sizeof words);
-        for (uint64_t word : words) all &= word;
-        if (all == ~uint64_t(0)) return RunKind::copy;
+        for (uint64_t word : words)
+            all &= word;
+        if (all == ~uint64_t(0))
+            return RunKind::copy;
     }
     return RunKind::mixed;
 }
 
 template <int Lanes>
 WIPE_INLINE void blendChunk565(uint8_t* destination, const uint8_t* source, const uint8_t* levels,
-                               const Weights565& weights) {
+                               const Weights565& weights)
+{
     using Pixels = typename Lanes565<Lanes>::Pixels;
     using Words = typename Lanes565<Lanes>::Words;
     constexpr uint32_t spreadMask = Pixel16::spreadMask;
     Words k;
-    for (int i = 0; i < Lanes; ++i) k[i] = weights[levels[i]];
+    for (int i = 0; i < Lanes; ++i)
+        k[i] = weights[levels[i]];
     Pixels from, to;
     std::memcpy(&from, source, sizeof from);
     std::memcpy(&to, destination, sizeof to);
@@ -269,7 +291,8 @@ WIPE_INLINE void blendChunk565(uint8_t* destination, const uint8_t* source, cons
 }
 
 template <int Lanes>
-WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights) {
+WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights)
+{
     static_assert(WIPE_WIDTH % Lanes == 0, "the wipe width must be whole chunks");
     const Weights565 thirtySeconds(weights);
     const int visibleFrom = weights.firstVisible(), fullFrom = weights.firstFull();
@@ -281,7 +304,9 @@ WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights) {
             switch (classifyChunk<Lanes>(levelRow + x, visibleFrom, fullFrom)) {
             case RunKind::keep: break;
             case RunKind::copy: std::memcpy(toRow + 2 * x, fromRow + 2 * x, 2 * Lanes); break;
-            case RunKind::mixed: blendChunk565<Lanes>(toRow + 2 * x, fromRow + 2 * x, levelRow + x, thirtySeconds); break;
+            case RunKind::mixed:
+                blendChunk565<Lanes>(toRow + 2 * x, fromRow + 2 * x, levelRow + x, thirtySeconds);
+                break;
             }
         }
     }
@@ -293,21 +318,24 @@ WIPE_INLINE void wipeArea565(const WipeArea& area, const WipeWeights& weights) {
 // 5-6-5 format, the display's, takes the chunked loop: 32 pixels at a time
 // on AVX2, 64 on AVX-512.
 template <class Pixel>
-KERNELS_AVX2 void wipeAreaAvx2(const WipeArea& area, const WipeWeights& weights) {
+KERNELS_AVX2 void wipeAreaAvx2(const WipeArea& area, const WipeWeights& weights)
+{
     if constexpr (std::is_same_v<Pixel, Pixel16>)
         wipeArea565<32>(area, weights);
     else
         wipeArea<Pixel>(area, weights);
 }
 
-KERNELS_AVX512 void wipeArea565Avx512(const WipeArea& area, const WipeWeights& weights) {
+KERNELS_AVX512 void wipeArea565Avx512(const WipeArea& area, const WipeWeights& weights)
+{
     wipeArea565<64>(area, weights);
 }
 
 // 16 pixels of a 64-pixel chunk: their weights in 32nds are bytes 16q to
 // 16q + 15 of weights32.
 template <int Quarter>
-KERNELS_AVX512VBMI inline void blendQuarter565(uint8_t* destination, const uint8_t* source, __m512i weights32) {
+KERNELS_AVX512VBMI inline void blendQuarter565(uint8_t* destination, const uint8_t* source, __m512i weights32)
+{
     const __m512i spreadMask = _mm512_set1_epi32(int(Pixel16::spreadMask));
     const __m512i k = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(weights32, Quarter));
     __m512i s = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32 * Quarter)));
@@ -322,10 +350,12 @@ KERNELS_AVX512VBMI inline void blendQuarter565(uint8_t* destination, const uint8
 
 // The chunked 5-6-5 loop with the weights of 64 levels looked up by two
 // byte permutes and a blend on the level's top bit.
-KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights& weights) {
+KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights& weights)
+{
     constexpr int chunk = 64;
     const int visibleFrom = weights.firstVisible(), fullFrom = weights.firstFull();
-    if (visibleFrom > 255) return;   // every level keeps the destination
+    if (visibleFrom > 255)
+        return;   // every level keeps the destination
     const Weights565 thirtySeconds(weights);
     const uint8_t* table = thirtySeconds.table();
     const __m512i lowTable0 = _mm512_loadu_si512(table), lowTable1 = _mm512_loadu_si512(table + 64);
@@ -338,7 +368,8 @@ KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights&
         const uint8_t* fromRow = area.source.row(y, levelRow, weights.firstVisible());
         for (int x = 0; x < WIPE_WIDTH; x += chunk) {
             const __m512i levels = _mm512_loadu_si512(levelRow + x);
-            if (visibleFrom > 0 && _mm512_cmpge_epu8_mask(levels, visibleLevel) == 0) continue;
+            if (visibleFrom > 0 && _mm512_cmpge_epu8_mask(levels, visibleLevel) == 0)
+                continue;
             uint8_t* to = toRow + 2 * x;
             const uint8_t* from = fromRow + 2 * x;
             if (fullFrom < 256 && _mm512_cmpge_epu8_mask(levels, fullLevel) == ~__mmask64(0)) {
@@ -359,50 +390,60 @@ KERNELS_AVX512VBMI void wipeArea565Vbmi(const WipeArea& area, const WipeWeights&
 #endif
 
 template <class Pixel>
-void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights) {
+void wipeAreaOnThisMachine(const WipeArea& area, const WipeWeights& weights)
+{
 #if KERNELS_HAVE_AVX2_COPIES
     if constexpr (std::is_same_v<Pixel, Pixel16>) {
-        if (kernelsMayUseAvx512Vbmi()) return wipeArea565Vbmi(area, weights);
-        if (kernelsMayUseAvx512()) return wipeArea565Avx512(area, weights);
+        if (kernelsMayUseAvx512Vbmi())
+            return wipeArea565Vbmi(area, weights);
+        if (kernelsMayUseAvx512())
+            return wipeArea565Avx512(area, weights);
     }
-    if (kernelsMayUseAvx2()) return wipeAreaAvx2<Pixel>(area, weights);
+    if (kernelsMayUseAvx2())
+        return wipeAreaAvx2<Pixel>(area, weights);
 #endif
     wipeArea<Pixel>(area, weights);
 }
 
-}  // namespace
+}   // namespace
 
 template <class Pixel>
-void PixelKernelSet<Pixel>::wipe(Surface& destination, Surface& source, int position,
-                                 Surface& mask, int softness) const {
+void PixelKernelSet<Pixel>::wipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) const
+{
     SDL_Surface* from = source.surface;
-    if (!coversArea(from, WIPE_WIDTH, WIPE_HEIGHT, Pixel::Store::bytesPerPixel)) return;
+    if (!coversArea(from, WIPE_WIDTH, WIPE_HEIGHT, Pixel::Store::bytesPerPixel))
+        return;
     const PixelLock sourceLock(from);
-    if (!sourceLock) return;
+    if (!sourceLock)
+        return;
     SurfaceRows rows(static_cast<const uint8_t*>(from->pixels), size_t(from->pitch));
     wipe(destination, rows, position, mask, softness);
 }
 
 template <class Pixel>
-void PixelKernelSet<Pixel>::wipe(Surface& destination, WipeSourceRows& source, int position,
-                                 Surface& mask, int softness) const {
+void PixelKernelSet<Pixel>::wipe(Surface& destination, WipeSourceRows& source, int position, Surface& mask,
+                                 int softness) const
+{
     constexpr int size = Pixel::Store::bytesPerPixel;
     SDL_Surface* to = destination.surface;
     SDL_Surface* grey = mask.surface;
-    if (!coversArea(to, WIPE_WIDTH, WIPE_HEIGHT, size) || !coversGreyArea(grey, WIPE_WIDTH, WIPE_HEIGHT)) return;
+    if (!coversArea(to, WIPE_WIDTH, WIPE_HEIGHT, size) || !coversGreyArea(grey, WIPE_WIDTH, WIPE_HEIGHT))
+        return;
 
     const PixelLock destinationLock(to);
-    if (!destinationLock) return;
+    if (!destinationLock)
+        return;
     const PixelLock maskLock(grey);
-    if (!maskLock) return;
+    if (!maskLock)
+        return;
 
     const WipeArea area = {static_cast<uint8_t*>(to->pixels), source, static_cast<const uint8_t*>(grey->pixels),
                            size_t(to->pitch), size_t(grey->pitch)};
     wipeAreaOnThisMachine<Pixel>(area, WipeWeights(position, softness));
 }
 
-#define INSTANTIATE_WIPES(Pixel)                                                                              \
-    template void PixelKernelSet<Pixel>::wipe(Surface&, Surface&, int, Surface&, int) const;                \
+#define INSTANTIATE_WIPES(Pixel)                                                                                       \
+    template void PixelKernelSet<Pixel>::wipe(Surface&, Surface&, int, Surface&, int) const;                           \
     template void PixelKernelSet<Pixel>::wipe(Surface&, WipeSourceRows&, int, Surface&, int) const;
 INSTANTIATE_WIPES(Pixel8)
 INSTANTIATE_WIPES(Pixel15)
@@ -411,9 +452,8 @@ INSTANTIATE_WIPES(Pixel24)
 INSTANTIATE_WIPES(Pixel32)
 #undef INSTANTIATE_WIPES
 
-void maskWipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) {
+void maskWipe(Surface& destination, Surface& source, int position, Surface& mask, int softness)
+{
     destination.pixelsWillChange();
-    onDisplayKernels([&](const auto& kernels) {
-        kernels.wipe(destination, source, position, mask, softness);
-    });
+    onDisplayKernels([&](const auto& kernels) { kernels.wipe(destination, source, position, mask, softness); });
 }

@@ -28,14 +28,15 @@ void setSurfaceLockFunction(SurfaceLockFunction function);
 // Whether the top-left width x height pixels, at bytesPerPixel bytes each,
 // lie inside the surface's pixel rows. The kernels write in the display's
 // pixel size, not the surface's own, so the row length is checked in bytes.
-inline bool coversArea(const SDL_Surface* surface, int width, int height, int bytesPerPixel) {
-    return surface != nullptr && surface->pixels != nullptr && surface->w >= width &&
-           surface->h >= height && int(surface->pitch) >= width * bytesPerPixel;
+inline bool coversArea(const SDL_Surface* surface, int width, int height, int bytesPerPixel)
+{
+    return surface != nullptr && surface->pixels != nullptr && surface->w >= width && surface->h >= height &&
+           int(surface->pitch) >= width * bytesPerPixel;
 }
 
 // Whether the top-left width x height of the surface are 8-bit pixels (a
 // grey mask) inside its pixel rows.
-inline bool coversGreyArea(const SDL_Surface* surface, int width, int height) {
-    return coversArea(surface, width, height, 1) && surface->format != nullptr &&
-           surface->format->BitsPerPixel == 8;
+inline bool coversGreyArea(const SDL_Surface* surface, int width, int height)
+{
+    return coversArea(surface, width, height, 1) && surface->format != nullptr && surface->format->BitsPerPixel == 8;
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include "kernels/PixelTraits.h"
+#include <cstdint>
 
 class Surface;
 class WipeSourceRows;
@@ -26,11 +26,9 @@ public:
     // surface. position: 0 (source barely shows) .. 256 (all source);
     // softness: half-width of the blended band in grey levels, below 1 taken
     // as 1. Needs all three surfaces at least 640x480 and an 8-bit mask.
-    void wipe(Surface& destination, Surface& source, int position, Surface& mask,
-              int softness) const;
+    void wipe(Surface& destination, Surface& source, int position, Surface& mask, int softness) const;
     // The same from source rows (kernels/MaskWipe.h) instead of a surface.
-    void wipe(Surface& destination, WipeSourceRows& source, int position, Surface& mask,
-              int softness) const;
+    void wipe(Surface& destination, WipeSourceRows& source, int position, Surface& mask, int softness) const;
 
     // The plasma over the top-left 640x480 of target at time SCREEN.elapsed.
     void plasma(Surface& target) const;

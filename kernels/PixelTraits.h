@@ -25,19 +25,22 @@ struct ByteStore {
 
 struct WordStore {
     static constexpr int bytesPerPixel = 2;
-    static uint32_t load(const uint8_t* pixel) {
+    static uint32_t load(const uint8_t* pixel)
+    {
         uint16_t word;
         std::memcpy(&word, pixel, sizeof word);
         return word;
     }
-    static void store(uint8_t* pixel, uint32_t colour) {
+    static void store(uint8_t* pixel, uint32_t colour)
+    {
         const uint16_t word = uint16_t(colour);
         std::memcpy(pixel, &word, sizeof word);
     }
 
     typedef uint16_t Words __attribute__((vector_size(8)));
     typedef uint16_t WideWords __attribute__((vector_size(16)));
-    static PixelLanes load4(const uint8_t* pixels) {
+    static PixelLanes load4(const uint8_t* pixels)
+    {
         Words words;
         std::memcpy(&words, pixels, sizeof words);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -51,7 +54,8 @@ struct WordStore {
         return __builtin_convertvector(words, PixelLanes);
 #endif
     }
-    static void store4(uint8_t* pixels, PixelLanes colours) {
+    static void store4(uint8_t* pixels, PixelLanes colours)
+    {
         const Words words = __builtin_convertvector(colours, Words);
         std::memcpy(pixels, &words, sizeof words);
     }
@@ -61,34 +65,38 @@ struct WordStore {
 // whatever the machine's byte order.
 struct TripleStore {
     static constexpr int bytesPerPixel = 3;
-    static uint32_t load(const uint8_t* pixel) {
-        return uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
-    }
-    static void store(uint8_t* pixel, uint32_t colour) {
+    static uint32_t load(const uint8_t* pixel) { return uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2]; }
+    static void store(uint8_t* pixel, uint32_t colour)
+    {
         pixel[0] = uint8_t(colour >> 16);
         pixel[1] = uint8_t(colour >> 8);
         pixel[2] = uint8_t(colour);
     }
 
-    static PixelLanes load4(const uint8_t* pixels) {
+    static PixelLanes load4(const uint8_t* pixels)
+    {
         return PixelLanes{load(pixels), load(pixels + 3), load(pixels + 6), load(pixels + 9)};
     }
-    static void store4(uint8_t* pixels, PixelLanes colours) {
-        for (int i = 0; i < PIXEL_LANES; ++i) store(pixels + 3 * i, colours[i]);
+    static void store4(uint8_t* pixels, PixelLanes colours)
+    {
+        for (int i = 0; i < PIXEL_LANES; ++i)
+            store(pixels + 3 * i, colours[i]);
     }
 };
 
 // One word in the machine's byte order.
 struct DwordStore {
     static constexpr int bytesPerPixel = 4;
-    static uint32_t load(const uint8_t* pixel) {
+    static uint32_t load(const uint8_t* pixel)
+    {
         uint32_t word;
         std::memcpy(&word, pixel, sizeof word);
         return word;
     }
     static void store(uint8_t* pixel, uint32_t colour) { std::memcpy(pixel, &colour, sizeof colour); }
 
-    static PixelLanes load4(const uint8_t* pixels) {
+    static PixelLanes load4(const uint8_t* pixels)
+    {
         PixelLanes colours;
         std::memcpy(&colours, pixels, sizeof colours);
         return colours;
@@ -102,7 +110,8 @@ struct DwordStore {
 // subtract as one unsigned word, so a channel smaller in the source borrows
 // from the one above; that borrow is part of the defined result.
 template <class Value>
-Value blendByteChannels(Value source, Value destination, Value weight) {
+Value blendByteChannels(Value source, Value destination, Value weight)
+{
     static_assert(isPixelValue<Value>, "blend unsigned 32-bit words");
     const Value redBlue = destination & 0x00FF00FFu;
     const Value green = destination & 0x0000FF00u;
@@ -119,12 +128,14 @@ struct SpreadWordBlend {
     static constexpr uint32_t spreadMask = GreenMask << 16 | RedBlueMask;
 
     template <class Value>
-    static Value spread(Value pixel) {
+    static Value spread(Value pixel)
+    {
         return (pixel & GreenMask) << 16 | (pixel & RedBlueMask);
     }
 
     template <class Value>
-    static Value blend(Value source, Value destination, Value weight) {
+    static Value blend(Value source, Value destination, Value weight)
+    {
         static_assert(isPixelValue<Value>, "blend unsigned 32-bit words");
         const Value k = weight >> 3;
         const Value base = spread(destination);
@@ -155,7 +166,8 @@ struct Pixel16 : SpreadWordBlend<0x07E0u, 0xF81Fu> {
     using Store = WordStore;
     static constexpr bool orderedWipe = false;
     static constexpr bool plasmaBlueOnly = false;
-    static uint32_t packPlasma(uint32_t red, uint32_t green, uint32_t blue) {
+    static uint32_t packPlasma(uint32_t red, uint32_t green, uint32_t blue)
+    {
         return (red << 11 | green << 5 | blue) & 0xFFFFu;
     }
 };
@@ -168,12 +180,11 @@ struct ByteChannelPixel {
     static constexpr bool orderedWipe = false;
     static constexpr bool plasmaBlueOnly = false;
     template <class Value>
-    static Value blend(Value source, Value destination, Value weight) {
+    static Value blend(Value source, Value destination, Value weight)
+    {
         return blendByteChannels(source, destination, weight);
     }
-    static uint32_t packPlasma(uint32_t red, uint32_t green, uint32_t blue) {
-        return red << 16 | green << 8 | blue;
-    }
+    static uint32_t packPlasma(uint32_t red, uint32_t green, uint32_t blue) { return red << 16 | green << 8 | blue; }
 };
 
 using Pixel24 = ByteChannelPixel<TripleStore>;

@@ -29,8 +29,10 @@ constexpr int COLUMN_SPAN = PlasmaWaves::LAST_COLUMN;   // indices 1..704, 704 v
 // entry x of reversed() + 64 - s.
 class ReversedColumn {
 public:
-    ReversedColumn(const PlasmaWaves& waves, int wave) {
-        for (int j = 0; j < COLUMN_SPAN; ++j) values[j] = uint16_t(waves.columns[wave][COLUMN_SPAN - j]);
+    ReversedColumn(const PlasmaWaves& waves, int wave)
+    {
+        for (int j = 0; j < COLUMN_SPAN; ++j)
+            values[j] = uint16_t(waves.columns[wave][COLUMN_SPAN - j]);
     }
 
     const uint16_t* forRow(int shift) const { return values + (SHIFT_RANGE - shift); }
@@ -40,7 +42,8 @@ private:
 };
 
 // Halves of the two row waves that a channel adds to its column wave.
-uint32_t rowTerm(const PlasmaWaves& waves, int first, int second, int y) {
+uint32_t rowTerm(const PlasmaWaves& waves, int first, int second, int y)
+{
     return uint32_t(waves.rows[first][y] + waves.rows[second][y]) / 2;
 }
 
@@ -54,10 +57,13 @@ constexpr uint32_t ALL_RUNS = (uint32_t(1) << RUNS) - 1;
 
 // The runs of a mask row (640 levels) holding a level of at least fromLevel,
 // a run judged in one vector.
-inline __attribute__((always_inline)) uint32_t shownRuns(const uint8_t* levels, int fromLevel) {
+inline __attribute__((always_inline)) uint32_t shownRuns(const uint8_t* levels, int fromLevel)
+{
     typedef uint8_t Levels __attribute__((vector_size(RUN)));
-    if (fromLevel <= 0) return ALL_RUNS;
-    if (fromLevel > 255) return 0;
+    if (fromLevel <= 0)
+        return ALL_RUNS;
+    if (fromLevel > 255)
+        return 0;
     const Levels from = Levels{} + uint8_t(fromLevel);
     uint32_t runs = 0;
     for (int run = 0; run < RUNS; ++run) {
@@ -71,21 +77,34 @@ inline __attribute__((always_inline)) uint32_t shownRuns(const uint8_t* levels, 
     return runs;
 }
 
-uint32_t shownRunsPortable(const uint8_t* levels, int fromLevel) { return shownRuns(levels, fromLevel); }
+uint32_t shownRunsPortable(const uint8_t* levels, int fromLevel)
+{
+    return shownRuns(levels, fromLevel);
+}
 
 using RunFinder = uint32_t (*)(const uint8_t*, int);
 
 #if KERNELS_HAVE_AVX2_COPIES
-KERNELS_AVX2 uint32_t shownRunsAvx2(const uint8_t* levels, int fromLevel) { return shownRuns(levels, fromLevel); }
+KERNELS_AVX2 uint32_t shownRunsAvx2(const uint8_t* levels, int fromLevel)
+{
+    return shownRuns(levels, fromLevel);
+}
 
-RunFinder runFinderOnThisMachine() { return kernelsMayUseAvx2() ? shownRunsAvx2 : shownRunsPortable; }
+RunFinder runFinderOnThisMachine()
+{
+    return kernelsMayUseAvx2() ? shownRunsAvx2 : shownRunsPortable;
+}
 #else
-RunFinder runFinderOnThisMachine() { return shownRunsPortable; }
+RunFinder runFinderOnThisMachine()
+{
+    return shownRunsPortable;
+}
 #endif
 
 // Calls span(first pixel, pixel count) for each stretch of consecutive runs.
 template <class Span>
-void forEachSpan(uint32_t runs, Span span) {
+void forEachSpan(uint32_t runs, Span span)
+{
     while (runs != 0) {
         const int first = __builtin_ctz(runs);
         const int end = first + __builtin_ctz(~(runs >> first));   // runs has bit RUNS clear
@@ -97,7 +116,8 @@ void forEachSpan(uint32_t runs, Span span) {
 // The row drawers take count pixels, a whole number of runs, each run a loop
 // of fixed length that the compiler can widen.
 template <class Pixel>
-void drawBlueRow(uint8_t* __restrict out, const uint16_t* __restrict blue, uint32_t blueTerm, int count) {
+void drawBlueRow(uint8_t* __restrict out, const uint16_t* __restrict blue, uint32_t blueTerm, int count)
+{
     using Store = typename Pixel::Store;
     for (int run = 0; run < count; run += RUN)
         for (int x = run; x < run + RUN; ++x)
@@ -106,8 +126,8 @@ void drawBlueRow(uint8_t* __restrict out, const uint16_t* __restrict blue, uint3
 
 template <class Pixel>
 void drawColourRow(uint8_t* __restrict out, const uint16_t* __restrict red, const uint16_t* __restrict green,
-                   const uint16_t* __restrict blue, uint32_t redTerm, uint32_t greenTerm, uint32_t blueTerm,
-                   int count) {
+                   const uint16_t* __restrict blue, uint32_t redTerm, uint32_t greenTerm, uint32_t blueTerm, int count)
+{
     using Store = typename Pixel::Store;
     for (int run = 0; run < count; run += RUN)
         for (int x = run; x < run + RUN; ++x)
@@ -121,7 +141,8 @@ void drawColourRow(uint8_t* __restrict out, const uint16_t* __restrict red, cons
 inline __attribute__((always_inline)) void drawRow565(uint8_t* __restrict out, const uint16_t* __restrict red,
                                                       const uint16_t* __restrict green, const uint16_t* __restrict blue,
                                                       uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm,
-                                                      int count) {
+                                                      int count)
+{
     for (int run = 0; run < count; run += RUN) {
         for (int x = run; x < run + RUN; ++x) {
             const uint16_t pixel = uint16_t(uint16_t(red[x] + redTerm) << 11 | uint16_t(green[x] + greenTerm) << 5 |
@@ -132,7 +153,8 @@ inline __attribute__((always_inline)) void drawRow565(uint8_t* __restrict out, c
 }
 
 void drawRow565Portable(uint8_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
-                        uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count) {
+                        uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count)
+{
     drawRow565(out, red, green, blue, redTerm, greenTerm, blueTerm, count);
 }
 
@@ -141,23 +163,30 @@ using Row565Drawer = void (*)(uint8_t*, const uint16_t*, const uint16_t*, const 
 
 #if KERNELS_HAVE_AVX2_COPIES
 KERNELS_AVX2 void drawRow565Avx2(uint8_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
-                                 uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count) {
+                                 uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count)
+{
     drawRow565(out, red, green, blue, redTerm, greenTerm, blueTerm, count);
 }
 
 // Twice as wide on AVX-512 machines: where the rows are painted into a row
 // the wipe reads at once, their stores stay in the cache.
 KERNELS_AVX512 void drawRow565Avx512(uint8_t* out, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
-                                     uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count) {
+                                     uint16_t redTerm, uint16_t greenTerm, uint16_t blueTerm, int count)
+{
     drawRow565(out, red, green, blue, redTerm, greenTerm, blueTerm, count);
 }
 
-Row565Drawer row565DrawerOnThisMachine() {
-    if (kernelsMayUseAvx512()) return drawRow565Avx512;
+Row565Drawer row565DrawerOnThisMachine()
+{
+    if (kernelsMayUseAvx512())
+        return drawRow565Avx512;
     return kernelsMayUseAvx2() ? drawRow565Avx2 : drawRow565Portable;
 }
 #else
-Row565Drawer row565DrawerOnThisMachine() { return drawRow565Portable; }
+Row565Drawer row565DrawerOnThisMachine()
+{
+    return drawRow565Portable;
+}
 #endif
 
 // Draws the runs of plasma rows from one frame's waves.
@@ -168,10 +197,13 @@ public:
     // stand in as copies of it (their waves are not filled).
     explicit RowPainter(const PlasmaWaves& waves)
         : waves(waves), red(waves, Pixel::plasmaBlueOnly ? 2 : 0), green(waves, Pixel::plasmaBlueOnly ? 2 : 1),
-          blue(waves, 2), draw565(row565DrawerOnThisMachine()) {}
+          blue(waves, 2), draw565(row565DrawerOnThisMachine())
+    {
+    }
 
     // The runs of row y, out pointing at its first pixel.
-    void paint(uint8_t* out, int y, uint32_t runs) const {
+    void paint(uint8_t* out, int y, uint32_t runs) const
+    {
         constexpr int size = Pixel::Store::bytesPerPixel;
         const uint16_t* blueRow = blue.forRow(waves.shifts[2][y]);
         const uint32_t blueTerm = rowTerm(waves, 2, 5, y);
@@ -199,7 +231,8 @@ private:
     const Row565Drawer draw565;
 };
 
-uint8_t* rowOf(SDL_Surface* surface, int y) {
+uint8_t* rowOf(SDL_Surface* surface, int y)
+{
     return static_cast<uint8_t*>(surface->pixels) + size_t(y) * surface->pitch;
 }
 
@@ -210,10 +243,14 @@ template <class Pixel>
 class PaintedRows final : public WipeSourceRows {
 public:
     PaintedRows(const PlasmaWaves& waves, SDL_Surface* target, const PlasmaUnderWipe::Rows& drawnOn)
-        : painter(waves), findRuns(runFinderOnThisMachine()), target(target), drawnOn(drawnOn) {}
+        : painter(waves), findRuns(runFinderOnThisMachine()), target(target), drawnOn(drawnOn)
+    {
+    }
 
-    const uint8_t* row(int y, const uint8_t* levels, int fromLevel) override {
-        if (drawnOn[size_t(y)]) return rowOf(target, y);
+    const uint8_t* row(int y, const uint8_t* levels, int fromLevel) override
+    {
+        if (drawnOn[size_t(y)])
+            return rowOf(target, y);
         painter.paint(painted, y, findRuns(levels, fromLevel));
         return painted;
     }
@@ -228,7 +265,8 @@ private:
 
 // The display format's pixel type, from its kernel set.
 template <class Pixel>
-constexpr Pixel pixelOf(const PixelKernelSet<Pixel>&) {
+constexpr Pixel pixelOf(const PixelKernelSet<Pixel>&)
+{
     return Pixel{};
 }
 
@@ -236,24 +274,30 @@ constexpr Pixel pixelOf(const PixelKernelSet<Pixel>&) {
 // covers 640x480, its lock is granted and the clock, read once so that the
 // frame is drawn from one time value, is a number (else there is no picture).
 template <class Pixel, class Draw>
-void onPlasmaTarget(Surface& target, Draw draw) {
+void onPlasmaTarget(Surface& target, Draw draw)
+{
     SDL_Surface* surface = target.surface;
-    if (!coversArea(surface, PLASMA_WIDTH, PLASMA_HEIGHT, Pixel::Store::bytesPerPixel)) return;
+    if (!coversArea(surface, PLASMA_WIDTH, PLASMA_HEIGHT, Pixel::Store::bytesPerPixel))
+        return;
     const PixelLock lock(surface);
-    if (!lock) return;
+    if (!lock)
+        return;
     const double time = SCREEN.elapsed;
-    if (!std::isfinite(time)) return;
+    if (!std::isfinite(time))
+        return;
     draw(surface, time);
 }
 
 }   // namespace
 
 template <class Pixel>
-void PixelKernelSet<Pixel>::plasma(Surface& target) const {
+void PixelKernelSet<Pixel>::plasma(Surface& target) const
+{
     onPlasmaTarget<Pixel>(target, [](SDL_Surface* surface, double time) {
         const PlasmaWaves waves(time, Pixel::plasmaBlueOnly);
         const RowPainter<Pixel> painter(waves);
-        for (int y = 0; y < PLASMA_HEIGHT; ++y) painter.paint(rowOf(surface, y), y, ALL_RUNS);
+        for (int y = 0; y < PLASMA_HEIGHT; ++y)
+            painter.paint(rowOf(surface, y), y, ALL_RUNS);
     });
 }
 
@@ -263,20 +307,24 @@ template void PixelKernelSet<Pixel16>::plasma(Surface&) const;
 template void PixelKernelSet<Pixel24>::plasma(Surface&) const;
 template void PixelKernelSet<Pixel32>::plasma(Surface&) const;
 
-void fillPlasma(Surface& target) {
+void fillPlasma(Surface& target)
+{
     target.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) { kernels.plasma(target); });
 }
 
 PlasmaUnderWipe::PlasmaUnderWipe(Surface& mask, int position, int softness)
-    : mask(mask), position(position), softness(softness) {}
+    : mask(mask), position(position), softness(softness)
+{
+}
 
 PlasmaUnderWipe::~PlasmaUnderWipe() = default;
 
 // Paints the runs the wipe shows of the rows given; a mask that cannot be
 // read whole leaves every run painted.
 template <class Pixel>
-void PlasmaUnderWipe::fillRows(SDL_Surface* surface, double time, const Rows& rows) {
+void PlasmaUnderWipe::fillRows(SDL_Surface* surface, double time, const Rows& rows)
+{
     waves = std::make_unique<PlasmaWaves>(time, Pixel::plasmaBlueOnly);
     drawnOn = rows;
     SDL_Surface* grey = mask.surface;
@@ -285,12 +333,14 @@ void PlasmaUnderWipe::fillRows(SDL_Surface* surface, double time, const Rows& ro
     const RowPainter<Pixel> painter(*waves);
     const RunFinder findRuns = runFinderOnThisMachine();
     for (int y = 0; y < PLASMA_HEIGHT; ++y) {
-        if (!rows[size_t(y)]) continue;
+        if (!rows[size_t(y)])
+            continue;
         painter.paint(rowOf(surface, y), y, maskLock ? findRuns(rowOf(grey, y), fromLevel) : ALL_RUNS);
     }
 }
 
-void PlasmaUnderWipe::fill(Surface& target, const Rows& rows) {
+void PlasmaUnderWipe::fill(Surface& target, const Rows& rows)
+{
     target.pixelsWillChange();
     // Until the plasma is drawn, the wipe takes every row from target as it
     // stands, as it would after fillPlasma drew nothing.
@@ -302,15 +352,19 @@ void PlasmaUnderWipe::fill(Surface& target, const Rows& rows) {
     });
 }
 
-void PlasmaUnderWipe::wipeIn(Surface& destination, Surface& target) {
+void PlasmaUnderWipe::wipeIn(Surface& destination, Surface& target)
+{
     destination.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) {
         using Pixel = decltype(pixelOf(kernels));
-        if (waves == nullptr) return kernels.wipe(destination, target, position, mask, softness);
+        if (waves == nullptr)
+            return kernels.wipe(destination, target, position, mask, softness);
         SDL_Surface* surface = target.surface;
-        if (!coversArea(surface, PLASMA_WIDTH, PLASMA_HEIGHT, Pixel::Store::bytesPerPixel)) return;
+        if (!coversArea(surface, PLASMA_WIDTH, PLASMA_HEIGHT, Pixel::Store::bytesPerPixel))
+            return;
         const PixelLock lock(surface);
-        if (!lock) return;
+        if (!lock)
+            return;
         const auto rows = std::make_unique<PaintedRows<Pixel>>(*waves, surface, drawnOn);
         kernels.wipe(destination, *rows, position, mask, softness);
     });

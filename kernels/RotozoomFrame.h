@@ -9,7 +9,7 @@ constexpr int SIDE = 512;
 constexpr int DRAWN_ROWS = 480;
 constexpr int PITCH = 1024;
 constexpr uint32_t TORUS_MASK = 0x3FFFF;
-}  // namespace feedbackBuffer
+}   // namespace feedbackBuffer
 
 // Where the feedback rotozoom samples its source, laid down once per call:
 // the source position of the first destination row's start, its change from
@@ -17,8 +17,8 @@ constexpr uint32_t TORUS_MASK = 0x3FFFF;
 // fixed-point step from pixel to pixel along a row. Positions are in source
 // pixels; angle is in 256ths of a turn.
 struct RotozoomFrame {
-    float u;          // source column of the current row's start
-    float v;          // source row of the current row's start
+    float u;   // source column of the current row's start
+    float v;   // source row of the current row's start
     float rowStepU;
     float rowStepV;
     int32_t stepU;
@@ -27,7 +27,8 @@ struct RotozoomFrame {
     RotozoomFrame(double scale, float angle, float shiftX, float shiftY);
 
     // Moves u and v on to the next row's start.
-    void nextRow() {
+    void nextRow()
+    {
         u = u + rowStepU;
         v = v + rowStepV;
     }
@@ -36,7 +37,9 @@ struct RotozoomFrame {
 // Truncation toward zero into 32 bits; values outside that range and NaN give
 // INT32_MIN, as the x86 conversion does, instead of being undefined. Inline:
 // the rotozoom converts two positions per row.
-inline int32_t truncateToInt32(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+inline int32_t truncateToInt32(double value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
     return int32_t(value);
 }

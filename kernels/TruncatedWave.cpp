@@ -41,14 +41,17 @@ constexpr double COSINE_SERIES[] = {-0.5, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.
 // sums the series so, one rounding per operation. (Vectors go through
 // references: returning one would change the ABI of the portable copy.)
 template <size_t N>
-inline __attribute__((always_inline)) void series(const Doubles& r2, const double (&c)[N], Doubles& sum) {
+inline __attribute__((always_inline)) void series(const Doubles& r2, const double (&c)[N], Doubles& sum)
+{
     sum = Doubles{} + c[N - 1];
-    for (size_t k = N - 1; k-- > 0;) sum = c[k] + r2 * sum;
+    for (size_t k = N - 1; k-- > 0;)
+        sum = c[k] + r2 * sum;
 }
 
 // sin (cosine false) or cos of two arguments of magnitude up to
 // FAST_ARGUMENT_LIMIT, without branches.
-inline __attribute__((always_inline)) void approximate(const double* argument, bool cosine, Doubles& result) {
+inline __attribute__((always_inline)) void approximate(const double* argument, bool cosine, Doubles& result)
+{
     Doubles x;
     std::memcpy(&x, argument, sizeof x);
     const Doubles shifted = x * TWO_OVER_PI + ROUNDING_SHIFT;
@@ -73,15 +76,22 @@ inline __attribute__((always_inline)) void approximate(const double* argument, b
     std::memcpy(&result, &picked, sizeof result);
 }
 
-double exact(Wave wave, double x) { return wave == Wave::sine ? std::sin(x) : std::cos(x); }
+double exact(Wave wave, double x)
+{
+    return wave == Wave::sine ? std::sin(x) : std::cos(x);
+}
 
 // The library's value truncated; no number (from an infinite argument) gives 0.
-int32_t truncateExact(double value) { return value >= 0 && value < 1e9 ? int32_t(value) : 0; }
+int32_t truncateExact(double value)
+{
+    return value >= 0 && value < 1e9 ? int32_t(value) : 0;
+}
 
 typedef int32_t Ints __attribute__((vector_size(16)));
 
 // Lanes whose argument the polynomial answers for (NaN answers false).
-inline __attribute__((always_inline)) void fastLanes(const double* argument, Masks& fast) {
+inline __attribute__((always_inline)) void fastLanes(const double* argument, Masks& fast)
+{
     Doubles x;
     std::memcpy(&x, argument, sizeof x);
     fast = (x <= FAST_ARGUMENT_LIMIT) & (x >= -FAST_ARGUMENT_LIMIT);
@@ -90,7 +100,8 @@ inline __attribute__((always_inline)) void fastLanes(const double* argument, Mas
 // clearTruncation of four values at once, for lanes already known fast; the
 // others, and every value clearTruncation refuses, give -1. Values outside
 // 0..1e9 are replaced by 0 before they are converted.
-inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value, const Masks& fast) {
+inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value, const Masks& fast)
+{
     const Masks clear = fast & (value - MARGIN >= 0) & (value < 1e9);
     const Doubles low = clear ? value - MARGIN : Doubles{};
     const Doubles high = clear ? value + MARGIN : Doubles{};
@@ -101,9 +112,9 @@ inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value
 
 // Up to BATCH values, count a multiple of LANES (the arrays reach that far):
 // each value's clear truncation, or -1 where the library must answer.
-inline __attribute__((always_inline)) void approximateBatch(Wave first, const double* a, Wave second,
-                                                             const double* b, double scale, int32_t* truncated,
-                                                             int count) {
+inline __attribute__((always_inline)) void approximateBatch(Wave first, const double* a, Wave second, const double* b,
+                                                            double scale, int32_t* truncated, int count)
+{
     for (int i = 0; i < count; i += LANES) {
         Doubles product, other;
         approximate(a + i, first == Wave::cosine, product);
@@ -125,7 +136,8 @@ inline __attribute__((always_inline)) void approximateBatch(Wave first, const do
 // Four lanes a step on AVX2 machines (no fused multiply-add: the margin
 // assumes each operation rounded on its own).
 KERNELS_AVX2 void approximateBatchAvx2(Wave first, const double* a, Wave second, const double* b, double scale,
-                                       int32_t* truncated, int count) {
+                                       int32_t* truncated, int count)
+{
     approximateBatch(first, a, second, b, scale, truncated, count);
 }
 
@@ -133,15 +145,19 @@ KERNELS_AVX2 void approximateBatchAvx2(Wave first, const double* a, Wave second,
 // intrinsics: every operation is the one the four-lane batch makes, in the
 // same order and rounded on its own, so every lane gives the same bits.
 template <size_t N>
-KERNELS_AVX512 inline __m512d series(__m512d r2, const double (&c)[N]) {
+KERNELS_AVX512 inline __m512d series(__m512d r2, const double (&c)[N])
+{
     __m512d sum = _mm512_set1_pd(c[N - 1]);
-    for (size_t k = N - 1; k-- > 0;) sum = _mm512_add_pd(_mm512_set1_pd(c[k]), _mm512_mul_pd(r2, sum));
+    for (size_t k = N - 1; k-- > 0;)
+        sum = _mm512_add_pd(_mm512_set1_pd(c[k]), _mm512_mul_pd(r2, sum));
     return sum;
 }
 
-KERNELS_AVX512 inline __m512d approximate8(const double* argument, bool cosine) {
+KERNELS_AVX512 inline __m512d approximate8(const double* argument, bool cosine)
+{
     const __m512d x = _mm512_loadu_pd(argument);
-    const __m512d shifted = _mm512_add_pd(_mm512_mul_pd(x, _mm512_set1_pd(TWO_OVER_PI)), _mm512_set1_pd(ROUNDING_SHIFT));
+    const __m512d shifted =
+        _mm512_add_pd(_mm512_mul_pd(x, _mm512_set1_pd(TWO_OVER_PI)), _mm512_set1_pd(ROUNDING_SHIFT));
     const __m512d quadrant = _mm512_sub_pd(shifted, _mm512_set1_pd(ROUNDING_SHIFT));
     const __m512i turn = _mm512_add_epi64(_mm512_castpd_si512(shifted), _mm512_set1_epi64(cosine ? 1 : 0));
     const __m512d r = _mm512_sub_pd(_mm512_sub_pd(x, _mm512_mul_pd(quadrant, _mm512_set1_pd(HALF_PI_HIGH))),
@@ -156,14 +172,16 @@ KERNELS_AVX512 inline __m512d approximate8(const double* argument, bool cosine) 
     return _mm512_castsi512_pd(_mm512_mask_xor_epi64(picked, negated, picked, sign));
 }
 
-KERNELS_AVX512 inline __mmask8 fastLanes8(const double* argument) {
+KERNELS_AVX512 inline __mmask8 fastLanes8(const double* argument)
+{
     const __m512d x = _mm512_loadu_pd(argument);
     return _mm512_cmp_pd_mask(x, _mm512_set1_pd(FAST_ARGUMENT_LIMIT), _CMP_LE_OQ) &
            _mm512_cmp_pd_mask(x, _mm512_set1_pd(-FAST_ARGUMENT_LIMIT), _CMP_GE_OQ);
 }
 
-KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave second, const double* b,
-                                           double scale, int32_t* truncated, int count) {
+KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave second, const double* b, double scale,
+                                           int32_t* truncated, int count)
+{
     constexpr int LANES8 = 8;
     const __m512d margin = _mm512_set1_pd(MARGIN);
     for (int i = 0; i < count; i += LANES8) {
@@ -186,22 +204,26 @@ KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave sec
 }
 
 void approximateOnThisMachine(Wave first, const double* a, Wave second, const double* b, double scale,
-                              int32_t* truncated, int count) {
-    if (kernelsMayUseAvx512()) return approximateBatchAvx512(first, a, second, b, scale, truncated, count);
-    if (kernelsMayUseAvx2()) return approximateBatchAvx2(first, a, second, b, scale, truncated, count);
+                              int32_t* truncated, int count)
+{
+    if (kernelsMayUseAvx512())
+        return approximateBatchAvx512(first, a, second, b, scale, truncated, count);
+    if (kernelsMayUseAvx2())
+        return approximateBatchAvx2(first, a, second, b, scale, truncated, count);
     approximateBatch(first, a, second, b, scale, truncated, count);
 }
 #else
 void approximateOnThisMachine(Wave first, const double* a, Wave second, const double* b, double scale,
-                              int32_t* truncated, int count) {
+                              int32_t* truncated, int count)
+{
     approximateBatch(first, a, second, b, scale, truncated, count);
 }
 #endif
 
-}  // namespace
+}   // namespace
 
-void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale,
-                    int32_t* out, int count) {
+void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale, int32_t* out, int count)
+{
     double argumentsA[BATCH], argumentsB[BATCH];
     int32_t clear[BATCH];
     for (int start = 0; start < count; start += BATCH) {
@@ -209,14 +231,17 @@ void truncatedWaves(Wave first, const double* a, Wave second, const double* b, d
         // Work on padded copies so that the lanes never read past the input.
         const int padded = (n + WIDEST_LANES - 1) / WIDEST_LANES * WIDEST_LANES;
         std::memcpy(argumentsA, a + start, n * sizeof(double));
-        if (b != nullptr) std::memcpy(argumentsB, b + start, n * sizeof(double));
-        for (int i = n; i < padded; ++i) argumentsA[i] = argumentsB[i] = 0;
+        if (b != nullptr)
+            std::memcpy(argumentsB, b + start, n * sizeof(double));
+        for (int i = n; i < padded; ++i)
+            argumentsA[i] = argumentsB[i] = 0;
         approximateOnThisMachine(first, argumentsA, second, b != nullptr ? argumentsB : nullptr, scale, clear, padded);
         for (int i = 0; i < n; ++i) {
             if (clear[i] >= 0) {
                 out[start + i] = clear[i];
             } else if (b != nullptr) {
-                out[start + i] = truncateExact((exact(first, argumentsA[i]) * exact(second, argumentsB[i]) + 1) * scale);
+                out[start + i] =
+                    truncateExact((exact(first, argumentsA[i]) * exact(second, argumentsB[i]) + 1) * scale);
             } else {
                 out[start + i] = truncateExact((exact(first, argumentsA[i]) + 1) * scale);
             }

@@ -17,5 +17,4 @@ enum class Wave { sine, cosine };
 // trunc((first(a[i]) + 1) x scale) when b is null. scale is a power of two
 // up to 32, so every result lies in 0..2 x scale; an infinite or NaN argument
 // gives 0.
-void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale,
-                    int32_t* out, int count);
+void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale, int32_t* out, int count);

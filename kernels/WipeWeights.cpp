@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-WipeWeights::WipeWeights(int position, int softness) {
+WipeWeights::WipeWeights(int position, int softness)
+{
     // 64-bit intermediates: a large position or softness must not overflow.
     const int64_t band = std::max(softness, 1);
     const int64_t centre = 256 - int64_t(position) * (band + 256) / 256;
@@ -16,7 +17,9 @@ WipeWeights::WipeWeights(int position, int softness) {
             weights[level] = uint8_t(ramp);
     }
     visibleFrom = 0;
-    while (visibleFrom < 256 && weights[visibleFrom] == 0) ++visibleFrom;
+    while (visibleFrom < 256 && weights[visibleFrom] == 0)
+        ++visibleFrom;
     fullFrom = 256;
-    while (fullFrom > 0 && weights[fullFrom - 1] == 255) --fullFrom;
+    while (fullFrom > 0 && weights[fullFrom - 1] == 255)
+        --fullFrom;
 }

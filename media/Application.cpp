@@ -15,11 +15,10 @@ StartupChoice startupChoice;
 
 bool linkedMatchesBuilt(const SDL_version& linked)
 {
-    return linked.major == SDL_MAJOR_VERSION && linked.minor == SDL_MINOR_VERSION &&
-           linked.patch == SDL_PATCHLEVEL;
+    return linked.major == SDL_MAJOR_VERSION && linked.minor == SDL_MINOR_VERSION && linked.patch == SDL_PATCHLEVEL;
 }
 
-}  // namespace
+}   // namespace
 
 void setStartupChoice(const StartupChoice& choice)
 {
@@ -49,9 +48,8 @@ void Application::init()
 {
     const SDL_version linked = linkedSdlVersion();
     if (!linkedMatchesBuilt(linked)) {
-        String text("Bad Version of SDL.DLL\nSDL.DLL %i.%i.%i needed, got %i.%i.%i\n",
-                    SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major,
-                    linked.minor, linked.patch);
+        String text("Bad Version of SDL.DLL\nSDL.DLL %i.%i.%i needed, got %i.%i.%i\n", SDL_MAJOR_VERSION,
+                    SDL_MINOR_VERSION, SDL_PATCHLEVEL, linked.major, linked.minor, linked.patch);
         showMessageBox("Error", text.text);
         writeLine(text.text);
         exit(1);

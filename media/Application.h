@@ -21,7 +21,7 @@ private:
 struct StartupChoice {
     const char* videoDriver = nullptr;   // nullptr: SDL's own choice
     bool fixedSeed = false;
-    unsigned seed = 0;                   // used when fixedSeed
+    unsigned seed = 0;   // used when fixedSeed
 };
 void setStartupChoice(const StartupChoice& choice);
 // The video driver the program chose, or nullptr when SDL chooses.

@@ -31,7 +31,7 @@ namespace {
 
 const char* prefix = "";
 
-}  // namespace
+}   // namespace
 
 void setMessagePrefix(const char* text)
 {

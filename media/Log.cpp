@@ -14,7 +14,7 @@ void writeFormatted(const char* format, va_list arguments)
     fprintf(stderr, "%s\n", line);
 }
 
-}  // namespace
+}   // namespace
 
 void logLine(const char* format, ...)
 {

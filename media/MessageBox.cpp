@@ -7,7 +7,7 @@ namespace {
 
 MessageBoxHook activeHook = nullptr;
 
-}  // namespace
+}   // namespace
 
 void setMessageBoxHook(MessageBoxHook hook)
 {

@@ -50,7 +50,7 @@ double readTicks(double lastTick, double& now)
     return lastTick == UNSET_TICK ? 0.0 : ticksSince(lastTick, ticks);
 }
 
-}  // namespace
+}   // namespace
 
 Screen& theScreen()
 {

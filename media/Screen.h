@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include "media/Surface.h"
+#include <cstdint>
 
 // The display Surface and the frame clock every scene reads. Times in ms.
 class Screen : public Surface {
@@ -13,7 +13,7 @@ public:
     Screen();
     ~Screen();
 
-    void flip();            // presents the frame (SDL_Flip), then updateTiming
+    void flip();   // presents the frame (SDL_Flip), then updateTiming
     void updateTiming();
     void resetTiming();
 };

@@ -11,7 +11,7 @@ namespace {
 // Formatting buffer: 1023 characters and the NUL.
 constexpr size_t FORMAT_CAPACITY = 1024;
 
-}  // namespace
+}   // namespace
 
 String::String(const char* format, ...)
 {

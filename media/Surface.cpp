@@ -13,8 +13,7 @@
 
 namespace {
 
-int upperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* destination,
-              SDL_Rect* destinationRect)
+int upperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* destination, SDL_Rect* destinationRect)
 {
     return SDL_UpperBlit(source, sourceRect, destination, destinationRect);
 }
@@ -50,30 +49,24 @@ void fillColourCube(SDL_Palette& palette)
             }
 }
 
-SDL_Surface* createWithMasks(uint32_t flags, int width, int height, int depth,
-                             const SDL_PixelFormat& masks)
+SDL_Surface* createWithMasks(uint32_t flags, int width, int height, int depth, const SDL_PixelFormat& masks)
 {
-    return SDL_CreateRGBSurface(flags, width, height, depth, masks.Rmask, masks.Gmask,
-                                masks.Bmask, masks.Amask);
+    return SDL_CreateRGBSurface(flags, width, height, depth, masks.Rmask, masks.Gmask, masks.Bmask, masks.Amask);
 }
 
 // Depths with fixed channel layouts; null for a depth that has none.
 SDL_Surface* createAtDepth(uint32_t flags, int width, int height, int depth)
 {
     switch (depth) {
-    case 8:
-        return SDL_CreateRGBSurface(flags, width, height, 8, 0, 0, 0, 0);
-    case 16:
-        return SDL_CreateRGBSurface(flags, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
+    case 8: return SDL_CreateRGBSurface(flags, width, height, 8, 0, 0, 0, 0);
+    case 16: return SDL_CreateRGBSurface(flags, width, height, 16, 0xF800, 0x07E0, 0x001F, 0);
     case 24:
-    case 32:
-        return SDL_CreateRGBSurface(flags, width, height, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    default:
-        return nullptr;
+    case 32: return SDL_CreateRGBSurface(flags, width, height, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    default: return nullptr;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void setBlitFunction(BlitFunction blit)
 {

@@ -18,10 +18,10 @@ struct SDL_Rect;
 // count too while they are kept; runs that would pass it are not kept.
 class Surface {
 public:
-    String name;                      // "WxHxD", a path, "SCREEN" or "NONE"
-    uint8_t lost = 0;                 // a blit from it answered -2 (video memory lost)
-    uint8_t locked = 0;               // holds an SDL lock taken by lock()
-    uint8_t borrowed = 0;             // surface belongs to someone else: never freed here
+    String name;            // "WxHxD", a path, "SCREEN" or "NONE"
+    uint8_t lost = 0;       // a blit from it answered -2 (video memory lost)
+    uint8_t locked = 0;     // holds an SDL lock taken by lock()
+    uint8_t borrowed = 0;   // surface belongs to someone else: never freed here
     SDL_Surface* surface = nullptr;
     // The picture as runs, made when a colour key or alpha is set with the
     // run-length flag and dropped whenever its pixels may change; blits
@@ -46,7 +46,7 @@ public:
     // (which drops them itself): the runs made from them go.
     void pixelsWillChange() { prepared.drop(); }
     uint8_t* row(int y) const;
-    void load(const char* path);                 // throws Error
+    void load(const char* path);   // throws Error
     bool setColorKey(uint32_t key, bool rle);
     bool setAlpha(int alpha, bool rle);
     bool convert(const SDL_PixelFormat* format, uint32_t flags);   // null: display format
@@ -70,8 +70,8 @@ private:
 // Test seam: the blit Surface::blit hands its work to, shaped like
 // SDL_UpperBlit (0 done, -1 failed, -2 video memory lost). nullptr restores
 // SDL_UpperBlit.
-using BlitFunction = int (*)(SDL_Surface* source, SDL_Rect* sourceRect,
-                             SDL_Surface* destination, SDL_Rect* destinationRect);
+using BlitFunction = int (*)(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* destination,
+                             SDL_Rect* destinationRect);
 void setBlitFunction(BlitFunction blit);
 // Whether blits go to the shortcuts and then to SDL_UpperBlit, as they do
 // while no test has set a function of its own.

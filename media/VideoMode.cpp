@@ -29,8 +29,7 @@ SDL_Surface* setDefaultMode()
         // SDL_SetError formats into the very buffer SDL_GetError returns: copy the reason first.
         char reason[512];
         snprintf(reason, sizeof reason, "%s", SDL_GetError());
-        SDL_SetError("Couldn't set %ix%ix%i video mode: %s\n", DEFAULT_WIDTH, DEFAULT_HEIGHT,
-                     depth, reason);
+        SDL_SetError("Couldn't set %ix%ix%i video mode: %s\n", DEFAULT_WIDTH, DEFAULT_HEIGHT, depth, reason);
     }
     return display;
 }
@@ -80,7 +79,7 @@ SDL_Surface* trySetMode(const char* alternative)
     return activeCalls->setMode(width, height, depth, flags);
 }
 
-}  // namespace
+}   // namespace
 
 void setVideoModeCalls(const VideoModeCalls* calls)
 {

@@ -15,4 +15,4 @@ private:
     char text[40];   // 16 digits at most; widths beyond 39 are cut to fit
 };
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -4,10 +4,10 @@
 namespace memtrack {
 
 // Guard and fill patterns, as 32-bit words.
-constexpr uint32_t prefixPattern = 0xBAADF00D;    // first guardWords words of a block
-constexpr uint32_t postfixPattern = 0xDEADC0DE;   // last guardWords words of a block
-constexpr uint32_t unusedPattern = 0xFEEDFACE;    // caller-area words never written
-constexpr uint32_t releasedPattern = 0xDEADBEEF;  // fill of a released block
+constexpr uint32_t prefixPattern = 0xBAADF00D;     // first guardWords words of a block
+constexpr uint32_t postfixPattern = 0xDEADC0DE;    // last guardWords words of a block
+constexpr uint32_t unusedPattern = 0xFEEDFACE;     // caller-area words never written
+constexpr uint32_t releasedPattern = 0xDEADBEEF;   // fill of a released block
 
 // Each guard is 1024 words (4096 bytes), before and after the caller's area.
 constexpr uint32_t guardWords = 1024;
@@ -17,8 +17,15 @@ constexpr uint32_t guardBytes = guardWords * 4;
 constexpr int ownerTextSize = 40;
 
 enum AllocationType : uint32_t {
-    typeUnknown, typeNew, typeNewArray, typeMalloc, typeCalloc,
-    typeRealloc, typeDelete, typeDeleteArray, typeFree
+    typeUnknown,
+    typeNew,
+    typeNewArray,
+    typeMalloc,
+    typeCalloc,
+    typeRealloc,
+    typeDelete,
+    typeDeleteArray,
+    typeFree
 };
 
 // The log name of an allocation type; an index outside the table reads as
@@ -39,8 +46,8 @@ struct AllocationUnit {
     uint32_t allocationType;
     bool breakOnDealloc;
     bool breakOnRealloc;
-    AllocationUnit* next;    // bucket list, or the spare list
-    AllocationUnit* prev;    // bucket list only
+    AllocationUnit* next;   // bucket list, or the spare list
+    AllocationUnit* prev;   // bucket list only
 };
 
-}  // namespace memtrack
+}   // namespace memtrack

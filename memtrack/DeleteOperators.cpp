@@ -1,9 +1,9 @@
 #include "memtrack/DeleteOperators.h"
+#include "memtrack/MemoryTracker.h"
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <type_traits>
-#include "memtrack/MemoryTracker.h"
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
 #define MEMTRACK_HAS_RTLD_NEXT 1
@@ -29,7 +29,8 @@ constexpr const char* sizedAlignedName = sizeIsLong       ? "_ZdlPvmSt11align_va
 
 // The definition that this executable's operator hides, or null.
 template <typename Function>
-Function nextDefinition([[maybe_unused]] const char* mangledName) {
+Function nextDefinition([[maybe_unused]] const char* mangledName)
+{
 #ifdef MEMTRACK_HAS_RTLD_NEXT
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, mangledName));
 #else
@@ -38,78 +39,104 @@ Function nextDefinition([[maybe_unused]] const char* mangledName) {
 }
 
 // Each form is resolved once, on its first use.
-Plain nextPlain() {
+Plain nextPlain()
+{
     static const Plain next = nextDefinition<Plain>("_ZdlPv");
     return next;
 }
-Sized nextSized() {
+Sized nextSized()
+{
     static const Sized next = nextDefinition<Sized>(sizedName);
     return next;
 }
-Aligned nextAligned() {
+Aligned nextAligned()
+{
     static const Aligned next = nextDefinition<Aligned>("_ZdlPvSt11align_val_t");
     return next;
 }
-SizedAligned nextSizedAligned() {
+SizedAligned nextSizedAligned()
+{
     static const SizedAligned next = nextDefinition<SizedAligned>(sizedAlignedName);
     return next;
 }
-Nothrow nextNothrow() {
+Nothrow nextNothrow()
+{
     static const Nothrow next = nextDefinition<Nothrow>("_ZdlPvRKSt9nothrow_t");
     return next;
 }
-AlignedNothrow nextAlignedNothrow() {
+AlignedNothrow nextAlignedNothrow()
+{
     static const AlignedNothrow next = nextDefinition<AlignedNothrow>("_ZdlPvSt11align_val_tRKSt9nothrow_t");
     return next;
 }
 
 // True when the tracker knew the block and has released it.
-bool releaseIfTracked(void* address) {
-    if (!memtrack::findUnit(address)) return false;
+bool releaseIfTracked(void* address)
+{
+    if (!memtrack::findUnit(address))
+        return false;
     memtrack::trackRelease(memtrack::nextOwnerFile, memtrack::nextOwnerLine, memtrack::nextOwnerFunction,
                            memtrack::typeDelete, address);
     return true;
 }
 
-}  // namespace
+}   // namespace
 
-bool memtrack::heapDeleteIsForwarded() {
-    return nextPlain() && nextSized() && nextAligned() && nextSizedAligned() && nextNothrow() &&
-           nextAlignedNothrow();
+bool memtrack::heapDeleteIsForwarded()
+{
+    return nextPlain() && nextSized() && nextAligned() && nextSizedAligned() && nextNothrow() && nextAlignedNothrow();
 }
 
-void operator delete(void* address) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const Plain next = nextPlain()) return next(address);
+void operator delete(void* address) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const Plain next = nextPlain())
+        return next(address);
     std::free(address);
 }
 
-void operator delete(void* address, std::size_t size) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const Sized next = nextSized()) return next(address, size);
+void operator delete(void* address, std::size_t size) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const Sized next = nextSized())
+        return next(address, size);
     std::free(address);
 }
 
-void operator delete(void* address, std::align_val_t alignment) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const Aligned next = nextAligned()) return next(address, alignment);
+void operator delete(void* address, std::align_val_t alignment) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const Aligned next = nextAligned())
+        return next(address, alignment);
     std::free(address);
 }
 
-void operator delete(void* address, std::size_t size, std::align_val_t alignment) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const SizedAligned next = nextSizedAligned()) return next(address, size, alignment);
+void operator delete(void* address, std::size_t size, std::align_val_t alignment) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const SizedAligned next = nextSizedAligned())
+        return next(address, size, alignment);
     std::free(address);
 }
 
-void operator delete(void* address, const std::nothrow_t& tag) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const Nothrow next = nextNothrow()) return next(address, tag);
+void operator delete(void* address, const std::nothrow_t& tag) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const Nothrow next = nextNothrow())
+        return next(address, tag);
     std::free(address);
 }
 
-void operator delete(void* address, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
-    if (!address || releaseIfTracked(address)) return;
-    if (const AlignedNothrow next = nextAlignedNothrow()) return next(address, alignment, tag);
+void operator delete(void* address, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+{
+    if (!address || releaseIfTracked(address))
+        return;
+    if (const AlignedNothrow next = nextAlignedNothrow())
+        return next(address, alignment, tag);
     std::free(address);
 }

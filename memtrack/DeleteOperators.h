@@ -10,4 +10,4 @@ namespace memtrack {
 // True when every form found a next definition to forward to.
 bool heapDeleteIsForwarded();
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -34,4 +34,4 @@ bool stateFolder(const char* xdgStateHome, const char* home, char* folder, size_
 // 0700. True when it is a folder afterwards.
 bool makeFolders(const char* path);
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -1,11 +1,11 @@
 #include "memtrack/MemoryTracker.h"
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include "memtrack/AddressText.h"
 #include "memtrack/BlockWords.h"
 #include "memtrack/TrackerLog.h"
 #include "memtrack/TrackerText.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace memtrack {
 
@@ -20,52 +20,65 @@ unsigned nextOwnerLine;
 const char* nextOwnerFunction = "??";
 bool exiting;
 
-int bucketOf(const void* reportedAddress) {
+int bucketOf(const void* reportedAddress)
+{
     return static_cast<int>((reinterpret_cast<uintptr_t>(reportedAddress) >> 4) & 0xFFF);
 }
 
-AllocationUnit* findUnit(const void* reportedAddress) {
+AllocationUnit* findUnit(const void* reportedAddress)
+{
     for (AllocationUnit* unit = unitTable[bucketOf(reportedAddress)]; unit; unit = unit->next) {
-        if (unit->reportedAddress == reportedAddress) return unit;
+        if (unit->reportedAddress == reportedAddress)
+            return unit;
     }
     return nullptr;
 }
 
-void linkUnit(AllocationUnit* unit) {
+void linkUnit(AllocationUnit* unit)
+{
     AllocationUnit*& head = unitTable[bucketOf(unit->reportedAddress)];
     unit->prev = nullptr;
     unit->next = head;
-    if (head) head->prev = unit;
+    if (head)
+        head->prev = unit;
     head = unit;
 }
 
-void unlinkUnit(AllocationUnit* unit) {
+void unlinkUnit(AllocationUnit* unit)
+{
     AllocationUnit*& head = unitTable[bucketOf(unit->reportedAddress)];
     if (head == unit) {
         head = unit->next;
-        if (head) head->prev = nullptr;
+        if (head)
+            head->prev = nullptr;
     } else {
         unit->prev->next = unit->next;
-        if (unit->next) unit->next->prev = unit->prev;
+        if (unit->next)
+            unit->next->prev = unit->prev;
     }
 }
 
-void clearOwner() {
+void clearOwner()
+{
     nextOwnerFile = "??";
     nextOwnerLine = 0;
     nextOwnerFunction = "??";
 }
 
-static void copyOwnerText(char (&destination)[ownerTextSize], const char* source) {
+static void copyOwnerText(char (&destination)[ownerTextSize], const char* source)
+{
     std::snprintf(destination, sizeof destination, "%s", source ? source : "??");
 }
 
 AllocationUnit* trackAllocation(uint32_t reportedSize, const char* ownerFile, unsigned ownerLine,
-                                const char* ownerFunction, uint32_t allocationType) {
-    if (reportedSize > UINT32_MAX - 2 * guardBytes) return nullptr;
+                                const char* ownerFunction, uint32_t allocationType)
+{
+    if (reportedSize > UINT32_MAX - 2 * guardBytes)
+        return nullptr;
     const uint32_t actualSize = reportedSize + 2 * guardBytes;
     AllocationUnit* unit = takeSpareUnit();
-    if (!unit) return nullptr;
+    if (!unit)
+        return nullptr;
     void* block = std::malloc(actualSize);
     if (!block) {
         returnSpareUnit(unit);
@@ -90,8 +103,9 @@ AllocationUnit* trackAllocation(uint32_t reportedSize, const char* ownerFile, un
     return unit;
 }
 
-void trackRelease(const char* ownerFile, unsigned ownerLine, const char* ownerFunction,
-                  uint32_t allocationType, void* reportedAddress) {
+void trackRelease(const char* ownerFile, unsigned ownerLine, const char* ownerFunction, uint32_t allocationType,
+                  void* reportedAddress)
+{
     if (logEveryRelease) {
         trackerLog("%-40s %8s(%s)", formatOwner(ownerFile, ownerLine, ownerFunction),
                    allocationTypeName(allocationType), AddressText(reportedAddress, 10).c_str());
@@ -113,8 +127,10 @@ void trackRelease(const char* ownerFile, unsigned ownerLine, const char* ownerFu
     returnSpareUnit(unit);
     clearOwner();
 
-    if (validateOnRelease) validateAllUnits();
-    if (exiting) writeLeakReport();
+    if (validateOnRelease)
+        validateAllUnits();
+    if (exiting)
+        writeLeakReport();
 }
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include "memtrack/AllocationUnit.h"
 #include "memtrack/TrackerLog.h"
+#include <cstddef>
+#include <cstdint>
 
 // A debugging aid that keeps a guarded record of tracked heap blocks, logs
 // releases and guard damage to "memory.log" and writes "memleaks.log" at
@@ -12,10 +12,10 @@
 namespace memtrack {
 
 // Settings, fixed at build time.
-constexpr bool randomFill = true;         // released blocks get a random pattern
-constexpr bool validateOnRelease = true;  // every release validates all units
-constexpr bool logEveryRelease = true;    // every release logs its owner line
-constexpr bool fillOnRelease = true;      // released caller areas are filled
+constexpr bool randomFill = true;          // released blocks get a random pattern
+constexpr bool validateOnRelease = true;   // every release validates all units
+constexpr bool logEveryRelease = true;     // every release logs its owner line
+constexpr bool fillOnRelease = true;       // released caller areas are filled
 // clearLogAtStart, the one setting that changes, belongs to the log (TrackerLog.h).
 
 constexpr int bucketCount = 4096;
@@ -55,8 +55,8 @@ AllocationUnit* trackAllocation(uint32_t reportedSize, const char* ownerFile, un
 
 // Logs, fills, frees and forgets the block whose caller address is given;
 // an unknown address is logged and left alone.
-void trackRelease(const char* ownerFile, unsigned ownerLine, const char* ownerFunction,
-                  uint32_t allocationType, void* reportedAddress);
+void trackRelease(const char* ownerFile, unsigned ownerLine, const char* ownerFunction, uint32_t allocationType,
+                  void* reportedAddress);
 
 // Spare records: taken for new units, returned zeroed on release, and all
 // blocks freed once no unit is left.
@@ -90,4 +90,4 @@ void trackerStart();
 // Marks the process as exiting and writes the leak report.
 void trackerExit();
 
-}  // namespace memtrack
+}   // namespace memtrack

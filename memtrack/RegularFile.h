@@ -17,4 +17,4 @@ int openRegularFile(int folder, const char* name, int flags, bool truncate);
 // leaves a link, a folder or anything else alone.
 void removeRegularFile(const char* name);
 
-}  // namespace memtrack
+}   // namespace memtrack

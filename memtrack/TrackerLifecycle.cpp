@@ -1,17 +1,19 @@
-#include <cstdlib>
 #include "memtrack/LeakReportFile.h"
 #include "memtrack/MemoryTracker.h"
+#include <cstdlib>
 
 namespace memtrack {
 
-void trackerStart() {
+void trackerStart()
+{
     rememberStartFolder();
     std::atexit(trackerExit);
 }
 
-void trackerExit() {
+void trackerExit()
+{
     exiting = true;
     writeLeakReport();
 }
 
-}  // namespace memtrack
+}   // namespace memtrack

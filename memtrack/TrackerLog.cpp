@@ -1,21 +1,24 @@
 #include "memtrack/TrackerLog.h"
-#include <fcntl.h>
-#include <unistd.h>
+#include "memtrack/RegularFile.h"
 #include <cstdarg>
 #include <cstdio>
-#include "memtrack/RegularFile.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace memtrack {
 
 bool clearLogAtStart = true;
 
-void clearLogIfDue() {
-    if (!clearLogAtStart) return;
+void clearLogIfDue()
+{
+    if (!clearLogAtStart)
+        return;
     removeRegularFile(trackerLogName);
     clearLogAtStart = false;
 }
 
-void trackerLog(const char* format, ...) {
+void trackerLog(const char* format, ...)
+{
     static char line[logLineSize];
     va_list arguments;
     va_start(arguments, format);
@@ -24,7 +27,8 @@ void trackerLog(const char* format, ...) {
 
     clearLogIfDue();
     const int descriptor = openRegularFile(AT_FDCWD, trackerLogName, O_WRONLY | O_APPEND, false);
-    if (descriptor < 0) return;
+    if (descriptor < 0)
+        return;
     FILE* file = fdopen(descriptor, "ab");
     if (!file) {
         close(descriptor);
@@ -34,4 +38,4 @@ void trackerLog(const char* format, ...) {
     std::fclose(file);
 }
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -19,4 +19,4 @@ void trackerLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // capture the show: a --help or a mistyped option removes nothing.
 void clearLogIfDue();
 
-}  // namespace memtrack
+}   // namespace memtrack

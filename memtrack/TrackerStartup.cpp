@@ -13,4 +13,4 @@ struct TrackerStartup {
 
 const TrackerStartup startup;
 
-}  // namespace
+}   // namespace

@@ -17,4 +17,4 @@ const char* formatSize(uint32_t size);
 // Decimal digits with a comma every three from the right: 1,234,567.
 const char* groupDigits(uint32_t number);
 
-}  // namespace memtrack
+}   // namespace memtrack

@@ -4,7 +4,8 @@
 
 namespace memtrack {
 
-bool validateUnit(const AllocationUnit* unit) {
+bool validateUnit(const AllocationUnit* unit)
+{
     const unsigned char* block = static_cast<const unsigned char*>(unit->actualAddress);
     const unsigned char* postfix = block + unit->actualSize - guardBytes;
     bool intact = true;
@@ -23,13 +24,15 @@ bool validateUnit(const AllocationUnit* unit) {
     return intact;
 }
 
-bool validateAllUnits() {
+bool validateAllUnits()
+{
     unsigned visited = 0;
     int problems = 0;
     for (AllocationUnit* head : unitTable) {
         for (const AllocationUnit* unit = head; unit; unit = unit->next) {
             ++visited;
-            if (!validateUnit(unit)) ++problems;
+            if (!validateUnit(unit))
+                ++problems;
         }
     }
     if (visited != unitCount) {
@@ -37,10 +40,9 @@ bool validateAllUnits() {
         ++problems;
     }
     if (problems) {
-        trackerLog("While validting all allocation units, %d allocation unit(s) were found to have problems",
-                   problems);
+        trackerLog("While validting all allocation units, %d allocation unit(s) were found to have problems", problems);
     }
     return problems != 0;
 }
 
-}  // namespace memtrack
+}   // namespace memtrack

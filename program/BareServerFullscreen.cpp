@@ -21,8 +21,8 @@ bool windowManagerRunning(Display* display)
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &items, &remaining, &data);
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &remaining, &data);
     if (data != nullptr)
         XFree(data);
     return status == Success && type == XA_WINDOW && items == 1;
@@ -34,7 +34,7 @@ bool onX11()
     return SDL_VideoDriverName(name, sizeof name) != nullptr && std::strcmp(name, "x11") == 0;
 }
 
-}  // namespace
+}   // namespace
 
 void coverScreenWithoutWindowManager()
 {

@@ -111,7 +111,7 @@ std::string songOrdersText(int songOrders)
            "; a show started at a scene's order enters it through its transition.";
 }
 
-}  // namespace
+}   // namespace
 
 std::string usageText()
 {
@@ -332,27 +332,13 @@ private:
     {
         Options& options = result_.options;
         switch (answer) {
-        case 'h':
-            helpAsked_ = true;
-            break;
-        case 'V':
-            versionAsked_ = true;
-            break;
-        case 'q':
-            options.quiet = true;
-            break;
-        case optFullscreen:
-            askScreen(ScreenUse::fullscreen);
-            break;
-        case optFill:
-            askScreen(ScreenUse::fill);
-            break;
-        case optWindowed:
-            askScreen(ScreenUse::window);
-            break;
-        case optMute:
-            options.mute = true;
-            break;
+        case 'h': helpAsked_ = true; break;
+        case 'V': versionAsked_ = true; break;
+        case 'q': options.quiet = true; break;
+        case optFullscreen: askScreen(ScreenUse::fullscreen); break;
+        case optFill: askScreen(ScreenUse::fill); break;
+        case optWindowed: askScreen(ScreenUse::window); break;
+        case optMute: options.mute = true; break;
         case optScale:
             scaleAsked_ = true;
             if (!readInteger(value, 1, maxScale, options.scale))
@@ -362,9 +348,7 @@ private:
             if (!readInteger(value, 0, maxStartOrder, options.startOrder))
                 fail(std::string("--start takes an order from 0 to 255, not '") + value + "'");
             break;
-        case optCapture:
-            readCaptureFile(value);
-            break;
+        case optCapture: readCaptureFile(value); break;
         case optSeconds:
             secondsAsked_ = true;
             if (!readSeconds(value, maxSeconds, options.seconds))
@@ -380,8 +364,7 @@ private:
         if (*value == '\0')
             fail("--capture needs a file name");
         else if (!captureFormatFor(value, captureFormat_))
-            fail(std::string("--capture takes a file name ending in ") + captureExtensions() + ", not '" + value +
-                 "'");
+            fail(std::string("--capture takes a file name ending in ") + captureExtensions() + ", not '" + value + "'");
         else
             result_.options.file = value;
     }
@@ -404,7 +387,7 @@ private:
     }
 };
 
-}  // namespace
+}   // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const argv[])
 {

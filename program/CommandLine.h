@@ -12,12 +12,12 @@ enum class RunMode { show, capture, help, version };
 struct Options {
     RunMode mode = RunMode::show;
     ScreenUse screen = ScreenUse::fullscreen;   // --fullscreen, --fill or --windowed
-    int scale = 0;             // --scale N, 1 to maxScale; 0: not given
-    bool mute = false;         // --mute: no audio device is opened
-    bool quiet = false;        // --quiet: no information lines about the pictures
-    int startOrder = 0;        // --start ORDER: the song's order to begin at
-    std::string file;          // --capture FILE
-    double seconds = 0.0;      // --seconds S of capture; 0: not given
+    int scale = 0;                              // --scale N, 1 to maxScale; 0: not given
+    bool mute = false;                          // --mute: no audio device is opened
+    bool quiet = false;                         // --quiet: no information lines about the pictures
+    int startOrder = 0;                         // --start ORDER: the song's order to begin at
+    std::string file;                           // --capture FILE
+    double seconds = 0.0;                       // --seconds S of capture; 0: not given
 };
 
 // The window's scale and the capture's share their bounds with the capture.
@@ -45,10 +45,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const argv[]);
 
 // One option as the help (and the manual page) describes it.
 struct OptionHelp {
-    const char* name;        // "--scale"
-    char shortName;          // 'q' for -q, 0 when there is none
-    const char* argument;    // "N", or "" for a flag
-    const char* text;        // one sentence or two
+    const char* name;       // "--scale"
+    char shortName;         // 'q' for -q, 0 when there is none
+    const char* argument;   // "N", or "" for a flag
+    const char* text;       // one sentence or two
 };
 
 extern const char* const usageSynopsis[];   // the command forms, one a line

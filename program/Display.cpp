@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "media/Error.h"
 #include "program/BareServerFullscreen.h"
 #include "program/FillDisplay.h"
 #include "program/NoDisplay.h"
 #include "program/WholePixelScale.h"
-#include "media/Error.h"
 
 const char* const windowedDisplayMode = "640x480x16 sysram emulation";
 
@@ -45,7 +45,7 @@ int windowScale()
     return defaultWindowScale(desktop->current_w, desktop->current_h);
 }
 
-}  // namespace
+}   // namespace
 
 void setDisplayRequest(const DisplayRequest& request)
 {

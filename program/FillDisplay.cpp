@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program/BareServerFullscreen.h"
-#include "program/WholePixelScale.h"
 #include "media/Error.h"
 #include "media/Screen.h"
+#include "program/BareServerFullscreen.h"
+#include "program/WholePixelScale.h"
 #include "show/ShowDisplay.h"
 
 namespace {
@@ -39,7 +39,7 @@ void presentEnlarged(SDL_Surface* picture)
     SDL_Flip(fillDisplay);
 }
 
-}  // namespace
+}   // namespace
 
 void enlargeByWholePixels(const SDL_Surface& picture, SDL_Surface& display, int scale, int left, int top)
 {

@@ -103,7 +103,7 @@ int showFromOptions(const Options& options)
     installQuitSignals();
     setDisplayRequest(DisplayRequest{options.screen, options.scale});
     setScalingBeforeSdlStarts();
-    const PrivateRuntimeFolder runtimeFolder;            // removed after SDL_Quit
+    const PrivateRuntimeFolder runtimeFolder;           // removed after SDL_Quit
     const DataPakFolder dataFolder(dataPakFolders());   // back to the starting folder before the leak report
     int status = exitFailure;
     try {

@@ -13,7 +13,7 @@ namespace {
 // SDL's drivers that draw into memory only.
 const char* const invisibleDrivers[] = {"offscreen", "dummy"};
 
-}  // namespace
+}   // namespace
 
 bool displayIsMissing(const char* activeDriver, const char* requestedDriver)
 {

@@ -45,7 +45,7 @@ void emptyFolder(int folder, int depth)
     closedir(listing);
 }
 
-}  // namespace
+}   // namespace
 
 bool runtimeFolderMissing(const char* value)
 {

@@ -37,7 +37,7 @@ void handle(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 void installQuitSignals()
 {

@@ -16,7 +16,7 @@ using GetWindow = void* (*)();
 using GetRenderer = void* (*)(void* window);
 using SetIntegerScale = int (*)(void* renderer, int enable);   // SDL_bool is an int
 
-}  // namespace
+}   // namespace
 
 int largestWholeScale(int screenWidth, int screenHeight)
 {

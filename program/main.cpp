@@ -64,7 +64,7 @@ int captureFromOptions(const Options& options)
     _exit(status);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,15 +75,10 @@ int main(int argc, char** argv)
         endWithoutShow(refuseUsage(parsed.error));
     const Options& options = parsed.options;
     switch (options.mode) {
-    case RunMode::help:
-        fputs(helpText(songOrders()).c_str(), stdout);
-        endWithoutShow(exitSuccess);
-    case RunMode::version:
-        puts("yulemark " YULEMARK_VERSION);
-        endWithoutShow(exitSuccess);
+    case RunMode::help: fputs(helpText(songOrders()).c_str(), stdout); endWithoutShow(exitSuccess);
+    case RunMode::version: puts("yulemark " YULEMARK_VERSION); endWithoutShow(exitSuccess);
     case RunMode::capture:
-    case RunMode::show:
-        break;
+    case RunMode::show: break;
     }
     // An order past the song is a bad request, refused before any picture
     // loads; the song's header tells its length.

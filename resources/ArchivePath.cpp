@@ -36,16 +36,19 @@ constexpr char HOST_SEPARATOR = '\\';
 constexpr char HOST_SEPARATOR = '/';
 #endif
 
-bool fitsPathBuffer(const char* text) {
+bool fitsPathBuffer(const char* text)
+{
     return text != nullptr && strnlen(text, PATH_CAPACITY) < PATH_CAPACITY;
 }
 
-SDL_RWops* refuseLongPath() {
+SDL_RWops* refuseLongPath()
+{
     SDL_SetError("a path part is longer than %lu characters", static_cast<unsigned long>(PATH_CAPACITY - 1));
     return nullptr;
 }
 
-bool hasZipPrefix(const char* path) {
+bool hasZipPrefix(const char* path)
+{
     char prefix[ZIP_PREFIX_LENGTH + 1] = {};
     strncpy(prefix, path, ZIP_PREFIX_LENGTH);
     return SDL_strcasecmp(prefix, ZIP_PREFIX) == 0;
@@ -58,7 +61,8 @@ bool hasZipPrefix(const char* path) {
 // operations take SDL's own offset and count types (int under SDL 1.2,
 // Sint64 and size_t under SDL 2), deduced where they are set.
 template <class Offset>
-Offset seekMember(SDL_RWops* stream, Offset offset, int whence) {
+Offset seekMember(SDL_RWops* stream, Offset offset, int whence)
+{
     auto& mem = stream->hidden.mem;
     const int64_t size = mem.stop - mem.base;
     int64_t from = 0;
@@ -76,8 +80,10 @@ Offset seekMember(SDL_RWops* stream, Offset offset, int whence) {
 }
 
 template <class Count>
-Count readMember(SDL_RWops* stream, void* destination, Count size, Count count) {
-    if (size <= 0 || count <= 0) return 0;
+Count readMember(SDL_RWops* stream, void* destination, Count size, Count count)
+{
+    if (size <= 0 || count <= 0)
+        return 0;
     auto& mem = stream->hidden.mem;
     const size_t available = size_t(mem.stop - mem.here);
     const size_t wanted = size_t(count) > available / size_t(size) ? available : size_t(size) * size_t(count);
@@ -87,12 +93,15 @@ Count readMember(SDL_RWops* stream, void* destination, Count size, Count count) 
 }
 
 template <class Count>
-Count writeMember(SDL_RWops* stream, const void* source, Count size, Count count) {
-    if (size <= 0 || count <= 0) return 0;
+Count writeMember(SDL_RWops* stream, const void* source, Count size, Count count)
+{
+    if (size <= 0 || count <= 0)
+        return 0;
     auto& mem = stream->hidden.mem;
     const size_t available = size_t(mem.stop - mem.here);
     size_t whole = size_t(count);
-    if (whole > available / size_t(size)) whole = available / size_t(size);
+    if (whole > available / size_t(size))
+        whole = available / size_t(size);
     memcpy(mem.here, source, whole * size_t(size));
     mem.here += whole * size_t(size);
     return Count(whole);
@@ -100,9 +109,11 @@ Count writeMember(SDL_RWops* stream, const void* source, Count size, Count count
 
 // Takes ownership of block (size bytes) on success; on failure the caller
 // still owns it.
-SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
+SDL_RWops* wrapMemberBlock(Uint8* block, size_t size)
+{
     SDL_RWops* stream = newStream();
-    if (stream == nullptr) return nullptr;
+    if (stream == nullptr)
+        return nullptr;
     stream->seek = seekMember;
     stream->read = readMember;
     stream->write = writeMember;
@@ -115,7 +126,8 @@ SDL_RWops* wrapMemberBlock(Uint8* block, size_t size) {
 
 // Inflates the member the archive handle has selected into a new stream, or
 // only its first `limit` bytes.
-SDL_RWops* readSelectedMember(unzFile archive, const char* member, size_t limit) {
+SDL_RWops* readSelectedMember(unzFile archive, const char* member, size_t limit)
+{
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         SDL_SetError("member '%s' has a damaged directory entry", member);
@@ -145,20 +157,25 @@ SDL_RWops* readSelectedMember(unzFile archive, const char* member, size_t limit)
     return stream;
 }
 
-} // namespace
+}   // namespace
 
-bool toNativePath(char* destination, size_t capacity, const char* source) {
-    if (destination == nullptr || source == nullptr) return false;
+bool toNativePath(char* destination, size_t capacity, const char* source)
+{
+    if (destination == nullptr || source == nullptr)
+        return false;
     const size_t length = strnlen(source, capacity);
-    if (length >= capacity) return false;
+    if (length >= capacity)
+        return false;
     for (size_t i = 0; i < length; ++i)
         destination[i] = source[i] == '/' ? HOST_SEPARATOR : source[i];
     destination[length] = '\0';
     return true;
 }
 
-int closeMemberStream(SDL_RWops* stream) {
-    if (stream == nullptr) return 0;
+int closeMemberStream(SDL_RWops* stream)
+{
+    if (stream == nullptr)
+        return 0;
     free(stream->hidden.mem.base);
     SDL_FreeRW(stream);
     return 0;
@@ -166,17 +183,22 @@ int closeMemberStream(SDL_RWops* stream) {
 
 namespace {
 
-SDL_RWops* openMemberHead(const char* archive, const char* member, size_t limit) {
-    if (!fitsPathBuffer(archive) || !fitsPathBuffer(member)) return refuseLongPath();
+SDL_RWops* openMemberHead(const char* archive, const char* member, size_t limit)
+{
+    if (!fitsPathBuffer(archive) || !fitsPathBuffer(member))
+        return refuseLongPath();
 
     char nativeMember[PATH_CAPACITY];
-    if (!toNativePath(nativeMember, sizeof nativeMember, member)) return refuseLongPath();
+    if (!toNativePath(nativeMember, sizeof nativeMember, member))
+        return refuseLongPath();
     // A loose regular file named like the member takes its place; anything
     // else of that name (a FIFO, a device, a directory) counts as absent.
-    if (SDL_RWops* loose = openRegularStream(nativeMember)) return loose;
+    if (SDL_RWops* loose = openRegularStream(nativeMember))
+        return loose;
 
     unzFile zip = openArchive(archive);
-    if (zip == nullptr) return nullptr;
+    if (zip == nullptr)
+        return nullptr;
     SDL_RWops* stream = nullptr;
     if (unzLocateFile(zip, member, CASE_INSENSITIVE) == UNZ_OK)
         stream = readSelectedMember(zip, member, limit);
@@ -186,16 +208,20 @@ SDL_RWops* openMemberHead(const char* archive, const char* member, size_t limit)
     return stream;
 }
 
-SDL_RWops* openHead(const char* path, size_t limit) {
-    if (path == nullptr) return nullptr;
+SDL_RWops* openHead(const char* path, size_t limit)
+{
+    if (path == nullptr)
+        return nullptr;
     if (!hasZipPrefix(path)) {
         char native[PATH_CAPACITY];
-        if (!toNativePath(native, sizeof native, path)) return refuseLongPath();
+        if (!toNativePath(native, sizeof native, path))
+            return refuseLongPath();
         return openRegularStream(native);
     }
 
     const char* rest = path + ZIP_PREFIX_LENGTH;
-    if (!fitsPathBuffer(rest)) return refuseLongPath();
+    if (!fitsPathBuffer(rest))
+        return refuseLongPath();
     char archive[PATH_CAPACITY];
     strcpy(archive, rest);
     char* comma = strrchr(archive, ',');
@@ -209,16 +235,19 @@ SDL_RWops* openHead(const char* path, size_t limit) {
     return openMemberHead(archive, member, limit);
 }
 
-} // namespace
+}   // namespace
 
-SDL_RWops* openArchiveMember(const char* archive, const char* member) {
+SDL_RWops* openArchiveMember(const char* archive, const char* member)
+{
     return openMemberHead(archive, member, SIZE_MAX);
 }
 
-SDL_RWops* openStream(const char* path) {
+SDL_RWops* openStream(const char* path)
+{
     return openHead(path, SIZE_MAX);
 }
 
-SDL_RWops* openStreamHead(const char* path, size_t bytes) {
+SDL_RWops* openStreamHead(const char* path, size_t bytes)
+{
     return openHead(path, bytes);
 }

@@ -12,22 +12,29 @@ constexpr int FILE_HEADER_BYTES = 14;
 constexpr int PEEK_BYTES = FILE_HEADER_BYTES + 16;
 constexpr Uint32 OS2_INFO_BYTES = 12;
 
-Uint32 littleEndian(const Uint8* bytes, int count) {
+Uint32 littleEndian(const Uint8* bytes, int count)
+{
     Uint32 value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
     return value;
 }
 
-int decodedBytesPerPixel(Uint32 bitsPerPixel) {
-    if (bitsPerPixel <= 8) return 1;
-    if (bitsPerPixel >= 32) return 4;
+int decodedBytesPerPixel(Uint32 bitsPerPixel)
+{
+    if (bitsPerPixel <= 8)
+        return 1;
+    if (bitsPerPixel >= 32)
+        return 4;
     return int((bitsPerPixel + 7) / 8);
 }
 
-} // namespace
+}   // namespace
 
-size_t bmpPictureBytes(SDL_RWops* stream) {
-    if (stream == nullptr) return 0;
+size_t bmpPictureBytes(SDL_RWops* stream)
+{
+    if (stream == nullptr)
+        return 0;
     const int start = SDL_RWtell(stream);
     Uint8 header[PEEK_BYTES];
     const int got = SDL_RWread(stream, header, 1, PEEK_BYTES);
@@ -49,8 +56,11 @@ size_t bmpPictureBytes(SDL_RWops* stream) {
     } else {
         return 0;   // the Windows form is longer: SDL stops at the header
     }
-    if (width < 0) width = -width;
-    if (height < 0) height = -height;
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF) return pictureBytes(0x7FFFFFFF, 0x7FFFFFFF, 4);
+    if (width < 0)
+        width = -width;
+    if (height < 0)
+        height = -height;
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return pictureBytes(0x7FFFFFFF, 0x7FFFFFFF, 4);
     return pictureBytes(long(width), long(height), decodedBytesPerPixel(bits));
 }

@@ -72,21 +72,26 @@ struct Format {
     PixelLayout layout;
 };
 
-Uint16 littleEndian16(const Uint8* bytes) {
+Uint16 littleEndian16(const Uint8* bytes)
+{
     return Uint16(bytes[0] | (bytes[1] << 8));
 }
 
-bool readExactly(SDL_RWops* stream, void* destination, size_t bytes) {
+bool readExactly(SDL_RWops* stream, void* destination, size_t bytes)
+{
     return bytes == 0 || SDL_RWread(stream, destination, int(bytes), 1) == 1;
 }
 
-bool skipForward(SDL_RWops* stream, size_t bytes) {
+bool skipForward(SDL_RWops* stream, size_t bytes)
+{
     return bytes == 0 || SDL_RWseek(stream, int(bytes), RW_SEEK_CUR) >= 0;
 }
 
-bool readHeader(SDL_RWops* stream, TgaHeader& header) {
+bool readHeader(SDL_RWops* stream, TgaHeader& header)
+{
     Uint8 raw[HEADER_SIZE];
-    if (!readExactly(stream, raw, sizeof raw)) return false;
+    if (!readExactly(stream, raw, sizeof raw))
+        return false;
     header.idLength = raw[0];
     header.colourMapType = raw[1];
     header.imageType = raw[2];
@@ -99,53 +104,65 @@ bool readHeader(SDL_RWops* stream, TgaHeader& header) {
     return true;
 }
 
-const ImageType* findImageType(Uint8 code) {
+const ImageType* findImageType(Uint8 code)
+{
     for (const ImageType& type : IMAGE_TYPES)
-        if (type.code == code) return &type;
+        if (type.code == code)
+            return &type;
     return nullptr;
 }
 
-const PixelLayout* findPixelLayout(Uint8 depth) {
+const PixelLayout* findPixelLayout(Uint8 depth)
+{
     for (const PixelLayout& layout : PIXEL_LAYOUTS)
-        if (layout.pixelDepth == depth) return &layout;
+        if (layout.pixelDepth == depth)
+            return &layout;
     return nullptr;
 }
 
-bool depthSuitsKind(Uint8 depth, Kind kind) {
+bool depthSuitsKind(Uint8 depth, Kind kind)
+{
     return (depth == 8) == (kind != Kind::TrueColour);
 }
 
 // Decides from the header alone whether the picture is accepted, before
 // anything is allocated.
-bool validateHeader(const TgaHeader& header, Format& format) {
+bool validateHeader(const TgaHeader& header, Format& format)
+{
     const ImageType* type = findImageType(header.imageType);
     const PixelLayout* layout = findPixelLayout(header.pixelDepth);
-    if (type == nullptr || layout == nullptr) return false;
-    if (!depthSuitsKind(header.pixelDepth, type->kind)) return false;
-    if (type->kind == Kind::ColourMapped &&
-        (header.colourMapType == 0 || header.colourMapLength > MAX_PALETTE_ENTRIES))
+    if (type == nullptr || layout == nullptr)
         return false;
-    if (header.descriptor & UNSUPPORTED_ORDER) return false;
-    if (header.width > MAX_EDGE || header.height > MAX_EDGE) return false;
+    if (!depthSuitsKind(header.pixelDepth, type->kind))
+        return false;
+    if (type->kind == Kind::ColourMapped && (header.colourMapType == 0 || header.colourMapLength > MAX_PALETTE_ENTRIES))
+        return false;
+    if (header.descriptor & UNSUPPORTED_ORDER)
+        return false;
+    if (header.width > MAX_EDGE || header.height > MAX_EDGE)
+        return false;
     format = {*type, *layout};
     return true;
 }
 
 // The picture must also fit what all pictures together may hold.
-SDL_Surface* createSurface(const TgaHeader& header, const PixelLayout& layout) {
+SDL_Surface* createSurface(const TgaHeader& header, const PixelLayout& layout)
+{
     if (!pictureBudget().admits(pictureBytes(header.width, header.height, layout.bytesPerPixel)))
         return nullptr;
-    return SDL_CreateRGBSurface(0, header.width, header.height, layout.bytesPerPixel * 8,
-                                layout.red, layout.green, layout.blue, layout.alpha);
+    return SDL_CreateRGBSurface(0, header.width, header.height, layout.bytesPerPixel * 8, layout.red, layout.green,
+                                layout.blue, layout.alpha);
 }
 
-size_t colourMapBytes(const TgaHeader& header) {
+size_t colourMapBytes(const TgaHeader& header)
+{
     return size_t((header.colourMapEntryBits + 7) / 8) * header.colourMapLength;
 }
 
 // Decodes one colour map entry; returns false for entry sizes that are not
 // decoded, which leave the palette colour as it is.
-bool decodeMapEntry(const Uint8* entry, int bits, SDL_Color& colour, bool& transparent) {
+bool decodeMapEntry(const Uint8* entry, int bits, SDL_Color& colour, bool& transparent)
+{
     transparent = false;
     switch (bits) {
     case 15:
@@ -163,21 +180,23 @@ bool decodeMapEntry(const Uint8* entry, int bits, SDL_Color& colour, bool& trans
         colour.r = entry[2];
         transparent = bits == 32 && entry[3] < OPAQUE_ALPHA;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 // Reads the colour map into the palette and sets the colour key from the last
 // transparent entry.
-bool readPalette(SDL_RWops* stream, const TgaHeader& header, SDL_Surface* surface) {
+bool readPalette(SDL_RWops* stream, const TgaHeader& header, SDL_Surface* surface)
+{
     // Entries are at most 32 bytes (a 255-bit entry) and at most 256 of them.
     Uint8 map[MAX_PALETTE_ENTRIES * 32];
     const size_t mapBytes = colourMapBytes(header);
-    if (!readExactly(stream, map, mapBytes)) return false;
+    if (!readExactly(stream, map, mapBytes))
+        return false;
 
     SDL_Palette* palette = surface->format->palette;
-    if (palette == nullptr) return false;
+    if (palette == nullptr)
+        return false;
     SDL_Color colours[MAX_PALETTE_ENTRIES] = {};
     memcpy(colours, palette->colors, sizeof(SDL_Color) * size_t(SDL_min(palette->ncolors, MAX_PALETTE_ENTRIES)));
     const int entryBytes = (header.colourMapEntryBits + 7) / 8;
@@ -186,16 +205,20 @@ bool readPalette(SDL_RWops* stream, const TgaHeader& header, SDL_Surface* surfac
         bool transparent = false;
         if (!decodeMapEntry(map + i * entryBytes, header.colourMapEntryBits, colours[i], transparent))
             break;
-        if (transparent) colourKey = i;
+        if (transparent)
+            colourKey = i;
     }
     setPaletteColours(surface, colours, 0, header.colourMapLength);
     palette->ncolors = header.colourMapLength;
-    if (colourKey >= 0) setSurfaceColorKey(surface, Uint32(colourKey), false);
+    if (colourKey >= 0)
+        setSurfaceColorKey(surface, Uint32(colourKey), false);
     return true;
 }
 
-bool setGreyPalette(SDL_Surface* surface) {
-    if (surface->format->palette == nullptr) return false;
+bool setGreyPalette(SDL_Surface* surface)
+{
+    if (surface->format->palette == nullptr)
+        return false;
     SDL_Color greys[MAX_PALETTE_ENTRIES];
     for (int i = 0; i < MAX_PALETTE_ENTRIES; ++i)
         greys[i] = {Uint8(i), Uint8(i), Uint8(i), 0};
@@ -204,11 +227,12 @@ bool setGreyPalette(SDL_Surface* surface) {
     return true;
 }
 
-bool readColourMap(SDL_RWops* stream, const TgaHeader& header, const Format& format,
-                   SDL_Surface* surface) {
+bool readColourMap(SDL_RWops* stream, const TgaHeader& header, const Format& format, SDL_Surface* surface)
+{
     if (header.colourMapType != 0) {
         if (format.type.kind == Kind::ColourMapped) {
-            if (!readPalette(stream, header, surface)) return false;
+            if (!readPalette(stream, header, surface))
+                return false;
         } else if (!skipForward(stream, colourMapBytes(header))) {
             return false;
         }
@@ -223,24 +247,30 @@ class RunLengthDecoder {
 public:
     explicit RunLengthDecoder(int bytesPerPixel) : bytesPerPixel_(bytesPerPixel) {}
 
-    bool decodeRow(SDL_RWops* stream, Uint8* row, int width) {
+    bool decodeRow(SDL_RWops* stream, Uint8* row, int width)
+    {
         int x = 0;
         while (true) {
             const int n = payOwedPixels(stream, row + x * bytesPerPixel_, width - x);
-            if (n < 0) return false;
+            if (n < 0)
+                return false;
             x += n;
-            if (x == width) return true;
-            if (!readPacketHeader(stream)) return false;
+            if (x == width)
+                return true;
+            if (!readPacketHeader(stream))
+                return false;
         }
     }
 
 private:
     // Returns the number of pixels written (at most room), or -1 when the
     // stream runs out.
-    int payOwedPixels(SDL_RWops* stream, Uint8* out, int room) {
+    int payOwedPixels(SDL_RWops* stream, Uint8* out, int room)
+    {
         if (literalsOwed_ > 0) {
             const int n = SDL_min(literalsOwed_, room);
-            if (!readExactly(stream, out, size_t(n) * bytesPerPixel_)) return -1;
+            if (!readExactly(stream, out, size_t(n) * bytesPerPixel_))
+                return -1;
             literalsOwed_ -= n;
             return n;
         }
@@ -254,9 +284,11 @@ private:
         return 0;
     }
 
-    bool readPacketHeader(SDL_RWops* stream) {
+    bool readPacketHeader(SDL_RWops* stream)
+    {
         Uint8 packet;
-        if (!readExactly(stream, &packet, 1)) return false;
+        if (!readExactly(stream, &packet, 1))
+            return false;
         if (packet & 0x80) {
             copiesOwed_ = (packet & 0x7F) + 1;
             return readExactly(stream, repeated_, size_t(bytesPerPixel_));
@@ -273,58 +305,70 @@ private:
 
 // Stored row y (in file order) lands on the surface row the descriptor asks
 // for: top row first when bit 5 is set, else bottom row first.
-Uint8* surfaceRow(SDL_Surface* surface, int storedRow, bool topFirst) {
+Uint8* surfaceRow(SDL_Surface* surface, int storedRow, bool topFirst)
+{
     const int line = topFirst ? storedRow : surface->h - 1 - storedRow;
     return static_cast<Uint8*>(surface->pixels) + line * surface->pitch;
 }
 
-bool readPixels(SDL_RWops* stream, const TgaHeader& header, const Format& format,
-                SDL_Surface* surface) {
-    if (header.width == 0 || header.height == 0) return true;
+bool readPixels(SDL_RWops* stream, const TgaHeader& header, const Format& format, SDL_Surface* surface)
+{
+    if (header.width == 0 || header.height == 0)
+        return true;
     const bool topFirst = (header.descriptor & TOP_ROW_FIRST) != 0;
     const size_t rowBytes = size_t(header.width) * format.layout.bytesPerPixel;
     RunLengthDecoder decoder(format.layout.bytesPerPixel);
     for (int y = 0; y < header.height; ++y) {
         Uint8* row = surfaceRow(surface, y, topFirst);
-        const bool ok = format.type.runLength ? decoder.decodeRow(stream, row, header.width)
-                                              : readExactly(stream, row, rowBytes);
-        if (!ok) return false;
+        const bool ok =
+            format.type.runLength ? decoder.decodeRow(stream, row, header.width) : readExactly(stream, row, rowBytes);
+        if (!ok)
+            return false;
     }
     return true;
 }
 
 // An index beyond the colour map would make later conversions look past the
 // palette's colours.
-bool indicesWithinPalette(const SDL_Surface* surface) {
+bool indicesWithinPalette(const SDL_Surface* surface)
+{
     const int colours = surface->format->palette->ncolors;
-    if (colours >= MAX_PALETTE_ENTRIES) return true;
+    if (colours >= MAX_PALETTE_ENTRIES)
+        return true;
     const auto* pixels = static_cast<const Uint8*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y) {
         const Uint8* row = pixels + y * surface->pitch;
         for (int x = 0; x < surface->w; ++x)
-            if (row[x] >= colours) return false;
+            if (row[x] >= colours)
+                return false;
     }
     return true;
 }
 
-SDL_Surface* decode(SDL_RWops* stream, const TgaHeader& header, const Format& format) {
-    if (!skipForward(stream, header.idLength)) return nullptr;
+SDL_Surface* decode(SDL_RWops* stream, const TgaHeader& header, const Format& format)
+{
+    if (!skipForward(stream, header.idLength))
+        return nullptr;
     SDL_Surface* surface = createSurface(header, format.layout);
-    if (surface == nullptr) return nullptr;
-    const bool ok = readColourMap(stream, header, format, surface) &&
-                    readPixels(stream, header, format, surface) &&
+    if (surface == nullptr)
+        return nullptr;
+    const bool ok = readColourMap(stream, header, format, surface) && readPixels(stream, header, format, surface) &&
                     (format.type.kind != Kind::ColourMapped || indicesWithinPalette(surface));
-    if (ok) return surface;
+    if (ok)
+        return surface;
     SDL_FreeSurface(surface);
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
-SDL_Surface* loadTGA(SDL_RWops* stream) {
-    if (stream == nullptr) return nullptr;
+SDL_Surface* loadTGA(SDL_RWops* stream)
+{
+    if (stream == nullptr)
+        return nullptr;
     TgaHeader header;
     Format format;
-    if (!readHeader(stream, header) || !validateHeader(header, format)) return nullptr;
+    if (!readHeader(stream, header) || !validateHeader(header, format))
+        return nullptr;
     return decode(stream, header, format);
 }

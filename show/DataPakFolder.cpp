@@ -19,7 +19,7 @@ bool holdsArchive(const std::string& folder)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 const std::string* findDataPakFolder(const std::vector<std::string>& folders)
 {

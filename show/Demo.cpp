@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "blit/DirectBlit.h"
+#include "kernels/TextWriter.h"
+#include "media/Screen.h"
+#include "sdl/SdlAdapter.h"
 #include "show/FeedbackPair.h"
 #include "show/LogoBlur.h"
 #include "show/Snowfall.h"
 #include "show/StartupSteps.h"
-#include "media/Screen.h"
-#include "kernels/TextWriter.h"
-#include "sdl/SdlAdapter.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ SDL_Rect rect(int x, int y, int w, int h)
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 Demo::Demo(DisplayOpener openDisplay, LoadingInterruption interrupted) : interrupted_(interrupted)
 {

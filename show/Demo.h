@@ -20,12 +20,12 @@ class PlasmaUnderWipe;
 class Demo : public Application {
 public:
     static constexpr int blurFrameCount = 16;
-    static constexpr int glyphCount = 96;     // codes 32..127
+    static constexpr int glyphCount = 96;   // codes 32..127
     static constexpr int glyphWidth = 32;
     static constexpr int glyphHeight = 34;
     static constexpr int glyphAdvance = 26;   // neighbours overlap by 6 pixels
 
-    Surface layer1;                            // fond01: the rearmost, opaque layer
+    Surface layer1;   // fond01: the rearmost, opaque layer
     Surface layer2;
     Surface layer3;
     Surface layer4;                            // the foreground that slides in
@@ -37,10 +37,10 @@ public:
     Surface back;                              // the scroller's background
     Surface back2;                             // the scroller's overlay
     Surface littleTitle;
-    Surface curtain;                           // 280 wide, >= 400 rows, magenta keyed
-    Surface glyphs[glyphCount];                // glyphs[i] shows code 32 + i
-    Surface wipeMask;                          // 8-bit grey, 640x480, never converted
-    Surface work;                              // 640x480 scratch target of the transitions
+    Surface curtain;              // 280 wide, >= 400 rows, magenta keyed
+    Surface glyphs[glyphCount];   // glyphs[i] shows code 32 + i
+    Surface wipeMask;             // 8-bit grey, 640x480, never converted
+    Surface work;                 // 640x480 scratch target of the transitions
 
     explicit Demo(DisplayOpener openDisplay = openShowDisplay, LoadingInterruption interrupted = nullptr);
     ~Demo() override;

@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "show/Demo.h"
 #include "media/Screen.h"
+#include "show/Demo.h"
 
 ScrollerState scroller;
 
 namespace {
 
-constexpr int32_t holdTime = 6000;     // ms, strictly exceeded before a swing
+constexpr int32_t holdTime = 6000;   // ms, strictly exceeded before a swing
 constexpr double swingWidth = 320.0;
 constexpr double firstCallScroll = 480.0;
 constexpr double scrollSpeed = 0.04;   // pixels per ms
 constexpr int glyphAlpha = 128;
 
-}  // namespace
+}   // namespace
 
 void advanceSwing(ScrollerState& state, double frameTime)
 {

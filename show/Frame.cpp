@@ -1,13 +1,13 @@
 #include "show/Frame.h"
 
+#include "kernels/MaskWipe.h"
+#include "kernels/Plasma.h"
+#include "kernels/TextWriter.h"
+#include "media/Screen.h"
+#include "media/String.h"
 #include "show/Demo.h"
 #include "show/Snowfall.h"
 #include "show/Timeline.h"
-#include "kernels/MaskWipe.h"
-#include "kernels/Plasma.h"
-#include "media/Screen.h"
-#include "media/String.h"
-#include "kernels/TextWriter.h"
 
 FrameInput currentFrame;
 
@@ -69,33 +69,25 @@ void drawZoomToPlasma(Demo& demo, const FramePlan& plan)
 void drawPlannedScene(Demo& demo, const FramePlan& plan)
 {
     switch (plan.scene) {
-    case FrameScene::Opening:
-        demo.drawOpening();
-        break;
+    case FrameScene::Opening: demo.drawOpening(); break;
     case FrameScene::OpeningToZoom:
         // `work` still holds the zoom scene's static part: black with the logo strip.
         drawUnderWipe(demo, [&] { demo.drawOpening(); });
         maskWipe(SCREEN, demo.work, plan.wipePosition, demo.wipeMask, zoomWipeSoftness);
         drawBothSnowLayers(demo);
         break;
-    case FrameScene::Zoom:
-        demo.drawZoom();
-        break;
+    case FrameScene::Zoom: demo.drawZoom(); break;
     case FrameScene::ZoomToPlasma:
         drawZoomToPlasma(demo, plan);
         drawBothSnowLayers(demo);
         break;
-    case FrameScene::Plasma:
-        demo.drawPlasma(SCREEN);
-        break;
+    case FrameScene::Plasma: demo.drawPlasma(SCREEN); break;
     case FrameScene::PlasmaToScroller:
         drawUnderWipe(demo, [&] { demo.drawPlasma(SCREEN); });
         maskWipe(SCREEN, demo.back, plan.wipePosition, demo.wipeMask, wipeSoftness);
         drawBothSnowLayers(demo);
         break;
-    case FrameScene::Scroller:
-        demo.drawScroller();
-        break;
+    case FrameScene::Scroller: demo.drawScroller(); break;
     }
 }
 
@@ -105,7 +97,7 @@ void drawFpsCounter()
     drawText(SCREEN.surface, 0, 0, text.text, white);
 }
 
-}  // namespace
+}   // namespace
 
 void runFrame(Demo& demo, const FrameInput& input)
 {

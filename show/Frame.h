@@ -6,8 +6,8 @@ class Demo;
 // music stands and whether Tab is held. main reads it from MUSIC and the
 // keyboard; tests hand in any position without real time passing.
 struct FrameInput {
-    int songPosition = 0;    // order index P, sign-extended
-    int patternRow = 0;      // row within the playing pattern
+    int songPosition = 0;   // order index P, sign-extended
+    int patternRow = 0;     // row within the playing pattern
     bool showFps = false;
 };
 

@@ -29,8 +29,7 @@ constexpr int frameHeight = 480;
 // false when SDL refused a lock the surface needs: the pixels are off limits.
 class PixelAccess {
 public:
-    explicit PixelAccess(Surface& surface)
-        : surface_(surface), ready_(surface.surface != nullptr)
+    explicit PixelAccess(Surface& surface) : surface_(surface), ready_(surface.surface != nullptr)
     {
         if (ready_ && SDL_MUSTLOCK(surface.surface)) {
             ready_ = surface.lock();
@@ -52,10 +51,9 @@ private:
     bool ready_;
 };
 
-}  // namespace
+}   // namespace
 
 namespace {
-
 
 // The running sums of one row, padded so that every window is the difference
 // of two entries, with no clamping: entry (k x 4 + c) holds channel c summed
@@ -95,11 +93,9 @@ inline __attribute__((always_inline)) uint8_t windowAverage(uint32_t sum, float 
 // Rows first to end of the picture, through a scratch of padded sums; each
 // row's bytes from `vectorBytes` on averaged one by one (all of them
 // here; the AVX2 copy does the leading ones eight pixels at a time).
-inline __attribute__((always_inline)) void blurRowRange(const uint8_t* source, int sourcePitch, uint8_t* target,
-                                                        int targetPitch, int width, int first, int end, int reach,
-                                                        uint32_t* sums,
-                                                        void (*averageLeading)(const uint32_t*, const uint32_t*,
-                                                                               uint8_t*, int, float))
+inline __attribute__((always_inline)) void
+blurRowRange(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width, int first, int end,
+             int reach, uint32_t* sums, void (*averageLeading)(const uint32_t*, const uint32_t*, uint8_t*, int, float))
 {
     const int pad = reach + 1;
     const float inverse = 1.0f / float(2 + 2 * reach);
@@ -138,8 +134,7 @@ KERNELS_AVX2 inline __m256i eightAverages(const uint32_t* low, const uint32_t* h
 
 // The first `bytes` (a multiple of 32) of a row, 32 at a time, packed back
 // to bytes in order.
-KERNELS_AVX2 void averageLeadingAvx2(const uint32_t* low, const uint32_t* high, uint8_t* out, int bytes,
-                                     float inverse)
+KERNELS_AVX2 void averageLeadingAvx2(const uint32_t* low, const uint32_t* high, uint8_t* out, int bytes, float inverse)
 {
     const __m256 scale = _mm256_set1_ps(inverse);
     const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
@@ -153,15 +148,21 @@ KERNELS_AVX2 void averageLeadingAvx2(const uint32_t* low, const uint32_t* high, 
     }
 }
 
-KERNELS_AVX2 void blurRowRangeAvx2(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
-                                   int width, int first, int end, int reach, uint32_t* sums)
+KERNELS_AVX2 void blurRowRangeAvx2(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width,
+                                   int first, int end, int reach, uint32_t* sums)
 {
     blurRowRange(source, sourcePitch, target, targetPitch, width, first, end, reach, sums, averageLeadingAvx2);
 }
 
-RowRangeBlur rowRangeBlurOnThisMachine() { return kernelsMayUseAvx2() ? blurRowRangeAvx2 : blurRowRangePortable; }
+RowRangeBlur rowRangeBlurOnThisMachine()
+{
+    return kernelsMayUseAvx2() ? blurRowRangeAvx2 : blurRowRangePortable;
+}
 #else
-RowRangeBlur rowRangeBlurOnThisMachine() { return blurRowRangePortable; }
+RowRangeBlur rowRangeBlurOnThisMachine()
+{
+    return blurRowRangePortable;
+}
 #endif
 
 // Entries of the padded sums of a row: width + 2 x pad + 1 pixels.
@@ -183,31 +184,31 @@ struct LowerRows {
 int blurLowerRows(void* data)
 {
     const LowerRows& rows = *static_cast<const LowerRows*>(data);
-    rowRangeBlurOnThisMachine()(rows.source, rows.sourcePitch, rows.target, rows.targetPitch, rows.width,
-                                rows.first, rows.end, rows.reach, rows.sums);
+    rowRangeBlurOnThisMachine()(rows.source, rows.sourcePitch, rows.target, rows.targetPitch, rows.width, rows.first,
+                                rows.end, rows.reach, rows.sums);
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
-void blurRows(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
-              int width, int height, int step, int frame)
+void blurRows(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width, int height, int step,
+              int frame)
 {
     const int reach = step * frame;   // columns right of x in the window
     std::vector<uint32_t> sums(sumEntries(width, reach));
     rowRangeBlurOnThisMachine()(source, sourcePitch, target, targetPitch, width, 0, height, reach, sums.data());
 }
 
-void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
-                          int width, int height, int step, int frame)
+void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width,
+                          int height, int step, int frame)
 {
     const int reach = step * frame;
     // Both scratches made here: the second thread allocates nothing, so the
     // memory tracker, which belongs to the main thread, never meets it.
     std::vector<uint32_t> sums(2 * sumEntries(width, reach));
     const int half = height / 2;
-    LowerRows lower = {source, sourcePitch, target, targetPitch, width, half, height, reach,
-                       sums.data() + sumEntries(width, reach)};
+    LowerRows lower = {
+        source, sourcePitch, target, targetPitch, width, half, height, reach, sums.data() + sumEntries(width, reach)};
     SDL_Thread* helper = startThread(blurLowerRows, &lower);
     const RowRangeBlur blur = rowRangeBlurOnThisMachine();
     blur(source, sourcePitch, target, targetPitch, width, 0, helper != nullptr ? half : height, reach, sums.data());
@@ -226,14 +227,14 @@ void makeBlurFrame(Surface& frame, Surface& picture, int step, int index)
         SDL_Surface* from = picture.surface;
         SDL_Surface* to = frame.surface;
         // Only 32-bit pixels no larger than the frame can be read and written.
-        if (from->format->BytesPerPixel == channels && to->format->BytesPerPixel == channels &&
-            from->w <= to->w && from->h <= to->h) {
+        if (from->format->BytesPerPixel == channels && to->format->BytesPerPixel == channels && from->w <= to->w &&
+            from->h <= to->h) {
             PixelAccess source(picture);
             frame.pixelsWillChange();
             PixelAccess target(frame);
             if (source.ready() && target.ready()) {
-                blurRowsOnTwoThreads(picture.row(0), from->pitch, frame.row(0), to->pitch,
-                                     from->w, from->h, step, index);
+                blurRowsOnTwoThreads(picture.row(0), from->pitch, frame.row(0), to->pitch, from->w, from->h, step,
+                                     index);
             }
         }
     }

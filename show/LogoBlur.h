@@ -13,14 +13,14 @@ const SDL_PixelFormat& blurFormat();
 // divided (truncating) by the full window width 2 + 2 * step * frame. The
 // divisor does not shrink at the edges, so the picture fades out there.
 // Both buffers hold 4-byte pixels; width and height are the source's.
-void blurRows(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
-              int width, int height, int step, int frame);
+void blurRows(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width, int height, int step,
+              int frame);
 
 // The same, the lower half of the rows on a second thread (SDL's) while the
 // calling thread does the upper half; all on the calling thread when no
 // thread can be started.
-void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch,
-                          int width, int height, int step, int frame);
+void blurRowsOnTwoThreads(const uint8_t* source, int sourcePitch, uint8_t* target, int targetPitch, int width,
+                          int height, int step, int frame);
 
 // Makes `frame` a 640x480 picture in blurFormat holding blur frame `index`
 // of `picture` (already in blurFormat and no larger than 640x480), then

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/Frame.h"
 #include "show/Snowfall.h"
-#include "media/Screen.h"
 
 OpeningState opening;
 
@@ -25,11 +25,20 @@ constexpr int screenWidth = 640;
 constexpr int nameCentreX = 320;
 constexpr int nameTop = 230;
 
-bool beforeTheBeat(int songPosition) { return songPosition < 2; }
-bool namesShow(int songPosition) { return songPosition == 5 || songPosition == 6; }
-bool titleFlies(int songPosition) { return songPosition >= 7; }
+bool beforeTheBeat(int songPosition)
+{
+    return songPosition < 2;
+}
+bool namesShow(int songPosition)
+{
+    return songPosition == 5 || songPosition == 6;
+}
+bool titleFlies(int songPosition)
+{
+    return songPosition >= 7;
+}
 
-}  // namespace
+}   // namespace
 
 int openingPulse(double elapsed)
 {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "show/Demo.h"
-#include "show/Frame.h"
 #include "kernels/Plasma.h"
 #include "media/Screen.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
 
 PlasmaState plasma;
 
@@ -28,7 +28,7 @@ SDL_Rect rowRect(int x, int y)
     return rect;
 }
 
-}  // namespace
+}   // namespace
 
 void advanceReveal(PlasmaState& state, int songPosition, double frameTime)
 {
@@ -67,7 +67,7 @@ PlasmaUnderWipe::Rows rowsDrawnOn(const Surface& title, bool snowDrawn)
     return rows;
 }
 
-}  // namespace
+}   // namespace
 
 void Demo::drawPlasma(Surface& target, PlasmaUnderWipe* underWipe)
 {

@@ -87,7 +87,7 @@ struct BlockCut {
 };
 
 inline __attribute__((always_inline)) BlockCut cutBlock(int x, int y, int size, uint32_t width, uint32_t height,
-                                                      uint32_t columnsInPitch)
+                                                        uint32_t columnsInPitch)
 {
     BlockCut cut;
     cut.column = uint32_t(x);
@@ -112,9 +112,8 @@ public:
 
     bool usable() const
     {
-        return targetLock && sourceLock && to->pixels != nullptr && from->pixels != nullptr &&
-               to->w == from->w && to->h == from->h &&
-               to->format->BytesPerPixel == from->format->BytesPerPixel;
+        return targetLock && sourceLock && to->pixels != nullptr && from->pixels != nullptr && to->w == from->w &&
+               to->h == from->h && to->format->BytesPerPixel == from->format->BytesPerPixel;
     }
 
     SDL_Surface* target() const { return to; }
@@ -135,13 +134,9 @@ template <int bytesPerPixel>
 class BlockCopier {
 public:
     explicit BlockCopier(const LockedPair& pair)
-        : to(static_cast<uint8_t*>(pair.target()->pixels)),
-          from(static_cast<const uint8_t*>(pair.source()->pixels)),
-          width(uint32_t(pair.target()->w)),
-          height(uint32_t(pair.target()->h)),
-          toPitch(pair.target()->pitch),
-          fromPitch(pair.source()->pitch),
-          columnsInPitch(std::min(toPitch, fromPitch) / bytesPerPixel)
+        : to(static_cast<uint8_t*>(pair.target()->pixels)), from(static_cast<const uint8_t*>(pair.source()->pixels)),
+          width(uint32_t(pair.target()->w)), height(uint32_t(pair.target()->h)), toPitch(pair.target()->pitch),
+          fromPitch(pair.source()->pitch), columnsInPitch(std::min(toPitch, fromPitch) / bytesPerPixel)
     {
     }
 
@@ -217,12 +212,9 @@ public:
     // The surface's shape is read once: it cannot change while locked, and
     // the byte stores would otherwise make the compiler read it again.
     explicit WhitePlotter(SDL_Surface* target)
-        : lock(target),
-          pixels(lock ? static_cast<uint8_t*>(target->pixels) : nullptr),
-          width(lock ? uint32_t(target->w) : 0),
-          height(lock ? uint32_t(target->h) : 0),
-          pitch(lock ? target->pitch : 0),
-          columnsInPitch(pitch / bytesPerPixel)
+        : lock(target), pixels(lock ? static_cast<uint8_t*>(target->pixels) : nullptr),
+          width(lock ? uint32_t(target->w) : 0), height(lock ? uint32_t(target->h) : 0),
+          pitch(lock ? target->pitch : 0), columnsInPitch(pitch / bytesPerPixel)
     {
     }
 
@@ -283,7 +275,7 @@ void plotLayer(Surface& target, int size, Column column, PlotOne plotOne, AfterP
     }
 }
 
-}  // namespace
+}   // namespace
 
 void setUpFlakes()
 {
@@ -312,19 +304,20 @@ void advanceFlakes()
 
 void drawSmallFlakes(Surface& target)
 {
-    plotLayer(target, 1, [](const Flake& flake) { return smallColumn(flake); }, plotPixel,
-              [](Flake& flake) { respawnFlake(flake); });
+    plotLayer(
+        target, 1, [](const Flake& flake) { return smallColumn(flake); }, plotPixel,
+        [](Flake& flake) { respawnFlake(flake); });
 }
 
 void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
 {
     const LockedPair pair(target, seenThrough);
     const bool copied = pair.usable() && withBlockCopier(pair, [](const auto& copier) {
-        for (Flake& flake : flakes) {
-            copier.copy(smallColumn(flake), flakeRow(flake), 1);
-            respawnFlake(flake);
-        }
-    });
+                            for (Flake& flake : flakes) {
+                                copier.copy(smallColumn(flake), flakeRow(flake), 1);
+                                respawnFlake(flake);
+                            }
+                        });
     if (!copied) {
         for (Flake& flake : flakes) {
             respawnFlake(flake);
@@ -334,7 +327,8 @@ void drawSmallFlakesBehind(Surface& target, Surface& seenThrough)
 
 void drawLargeFlakes(Surface& target)
 {
-    plotLayer(target, 2, [](const Flake& flake) { return largeColumn(flake); }, plotPixel2x2, [](const Flake&) {});
+    plotLayer(
+        target, 2, [](const Flake& flake) { return largeColumn(flake); }, plotPixel2x2, [](const Flake&) {});
 }
 
 void drawLargeFlakesBehind(Surface& target, Surface& seenThrough)

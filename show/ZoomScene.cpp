@@ -10,10 +10,10 @@
 #include "kernels/FeedbackRotozoom.h"
 #include "kernels/PixelPlot.h"
 #include "kernels/RotozoomFrame.h"
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/FeedbackPair.h"
 #include "show/Frame.h"
-#include "media/Screen.h"
 
 ZoomState zoom;
 
@@ -91,7 +91,7 @@ bool makeFeedbackStep()
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 bool advanceStepClock(ZoomState& state, double frameTime)
 {

@@ -83,7 +83,7 @@ void setMixerVariables(const SDL_AudioSpec& granted, int frequency, bool interpo
     md_reverb = 0;
 }
 
-} // namespace
+}   // namespace
 
 // The library gets its no-sound driver and no other (with the allowance on
 // the samples of a module added): the software mixer without an output of
@@ -116,7 +116,7 @@ void startMixer(int effectVoices)
     MikMod_SetNumVoices(-1, effectVoices);
 }
 
-} // namespace
+}   // namespace
 
 uint16_t mixerModeFor(int grantedChannels, uint16_t grantedFormat, bool interpolate)
 {
@@ -162,7 +162,7 @@ void openWithoutSdlDevice(bool platform, int frequency, int bitsPerSample, int b
     startMixer(effectVoices);
 }
 
-} // namespace
+}   // namespace
 
 bool openMutedAudio(int frequency, int bitsPerSample, int bufferSamples, int effectVoices, bool interpolate)
 {
@@ -206,6 +206,15 @@ void resumeAudio()
     audioRunning = true;
 }
 
-bool isAudioOpen() { return audioOpen; }
-bool isAudioRunning() { return audioRunning; }
-bool isMixerReady() { return mixerReady; }
+bool isAudioOpen()
+{
+    return audioOpen;
+}
+bool isAudioRunning()
+{
+    return audioRunning;
+}
+bool isMixerReady()
+{
+    return mixerReady;
+}

@@ -1,8 +1,8 @@
 #include "sound/MusicModule.h"
 #include "sound/AudioDevice.h"
+#include "sound/SampleAllowance.h"
 #include "sound/SilentMixer.h"
 #include "sound/SongOrders.h"
-#include "sound/SampleAllowance.h"
 #include "sound/StreamReader.h"
 
 #include "media/Error.h"
@@ -65,7 +65,7 @@ std::string samplesTooLarge(size_t sampleBytes, size_t moduleBytes)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 MusicModule::~MusicModule()
 {
@@ -127,8 +127,7 @@ void MusicModule::start()
 void MusicModule::startAtOrder(int order)
 {
     if (order < 0 || order > lastOrder())
-        throw Error("Cannot Start Module at order %i (the song has orders 0 to %i)", order,
-                    lastOrder());
+        throw Error("Cannot Start Module at order %i (the song has orders 0 to %i)", order, lastOrder());
     // One hold of the audio lock from the start to the jump: the device,
     // unpaused by start(), cannot mix a buffer of order 0 in between, and
     // the jump cuts whatever the first tick struck. (SDL's audio lock may be

@@ -29,8 +29,8 @@ public:
     void advanceWithoutDevice();
     void unload();
     // Both need a loaded module.
-    int songPosition() const;      // order index, sign-extended
-    int patternRow() const;        // row within the pattern
+    int songPosition() const;   // order index, sign-extended
+    int patternRow() const;     // row within the pattern
 };
 
 extern MusicModule MUSIC;

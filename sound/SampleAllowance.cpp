@@ -51,7 +51,7 @@ MDRIVER makeDriver()
     return driver;
 }
 
-}  // namespace
+}   // namespace
 
 MDRIVER* silentDriverWithSampleAllowance()
 {
@@ -79,5 +79,5 @@ bool samplesRefused()
 size_t sampleAllowanceFor(size_t moduleBytes)
 {
     return moduleBytes > (static_cast<size_t>(-1) - paddingAllowance) / 2 ? static_cast<size_t>(-1)
-                                                                           : 2 * moduleBytes + paddingAllowance;
+                                                                          : 2 * moduleBytes + paddingAllowance;
 }

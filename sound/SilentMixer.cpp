@@ -27,7 +27,7 @@ void mixAndDrop(uint32_t bytes)
     }
 }
 
-} // namespace
+}   // namespace
 
 void SilentMixer::restart(uint32_t nowMs)
 {

@@ -21,20 +21,22 @@ constexpr int HEADER_BYTES = ORDER_TABLE_OFFSET + ORDER_TABLE_ENTRIES;
 
 const char* const NO_ORDERS = "the song has no orders";
 
-int littleEndian16(const Uint8* bytes) {
+int littleEndian16(const Uint8* bytes)
+{
     return bytes[0] | (bytes[1] << 8);
 }
 
-std::string missingPattern(int order, int pattern, int patterns) {
+std::string missingPattern(int order, int pattern, int patterns)
+{
     char text[128];
-    snprintf(text, sizeof text, "order %d names pattern %d, but the module has %d patterns",
-             order, pattern, patterns);
+    snprintf(text, sizeof text, "order %d names pattern %d, but the module has %d patterns", order, pattern, patterns);
     return text;
 }
 
 // Reads the header from the stream's start and leaves the stream there; the
 // bytes read, or 0 when they do not start an XM header.
-int readXmHeader(SDL_RWops* stream, Uint8 (&header)[HEADER_BYTES]) {
+int readXmHeader(SDL_RWops* stream, Uint8 (&header)[HEADER_BYTES])
+{
     SDL_RWseek(stream, 0, RW_SEEK_SET);
     const int got = SDL_RWread(stream, header, 1, HEADER_BYTES);
     SDL_RWseek(stream, 0, RW_SEEK_SET);
@@ -43,9 +45,10 @@ int readXmHeader(SDL_RWops* stream, Uint8 (&header)[HEADER_BYTES]) {
     return got;
 }
 
-} // namespace
+}   // namespace
 
-std::string xmOrderFault(SDL_RWops* stream) {
+std::string xmOrderFault(SDL_RWops* stream)
+{
     Uint8 header[HEADER_BYTES];
     const int got = readXmHeader(stream, header);
     if (got == 0)
@@ -53,16 +56,19 @@ std::string xmOrderFault(SDL_RWops* stream) {
 
     const int songLength = littleEndian16(header + SONG_LENGTH_OFFSET);
     const int patterns = littleEndian16(header + PATTERN_COUNT_OFFSET);
-    if (songLength == 0) return NO_ORDERS;
+    if (songLength == 0)
+        return NO_ORDERS;
     const int orders = SDL_min(SDL_min(songLength, ORDER_TABLE_ENTRIES), got - ORDER_TABLE_OFFSET);
     for (int order = 0; order < orders; ++order) {
         const int pattern = header[ORDER_TABLE_OFFSET + order];
-        if (pattern >= patterns) return missingPattern(order, pattern, patterns);
+        if (pattern >= patterns)
+            return missingPattern(order, pattern, patterns);
     }
     return {};
 }
 
-int songLengthOf(const char* path) {
+int songLengthOf(const char* path)
+{
     SDL_RWops* stream = openStreamHead(path, HEADER_BYTES);
     if (!stream)
         return -1;
@@ -72,7 +78,9 @@ int songLengthOf(const char* path) {
     return got == 0 ? -1 : SDL_min(littleEndian16(header + SONG_LENGTH_OFFSET), ORDER_TABLE_ENTRIES);
 }
 
-std::string songFault(const MODULE& module) {
-    if (module.numpos == 0 || module.positions == nullptr) return NO_ORDERS;
+std::string songFault(const MODULE& module)
+{
+    if (module.numpos == 0 || module.positions == nullptr)
+        return NO_ORDERS;
     return {};
 }

@@ -82,10 +82,9 @@ BOOL streamAtEnd(MREADER* reader)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 StreamReader::StreamReader(SDL_RWops* stream)
-    : reader{seekStream, tellStream, readStream, getStreamByte, streamAtEnd, 0, 0},
-      stream(stream)
+    : reader{seekStream, tellStream, readStream, getStreamByte, streamAtEnd, 0, 0}, stream(stream)
 {
 }

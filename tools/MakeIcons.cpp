@@ -7,7 +7,8 @@
 
 #include "tools/pictures/Icon.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: makeicons FOLDER SIZE...\n");
         return 2;

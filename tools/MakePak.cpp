@@ -13,7 +13,8 @@
 
 namespace {
 
-std::vector<PakFile> archiveMembers() {
+std::vector<PakFile> archiveMembers()
+{
     std::vector<PakFile> members;
     members.push_back({"data/noel2.xm", composeModule()});
     for (PakFile& picture : paintPictures()) {
@@ -22,9 +23,10 @@ std::vector<PakFile> archiveMembers() {
     return members;
 }
 
-} // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: makepak OUTPUT\n");
         return 2;

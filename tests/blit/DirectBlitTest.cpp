@@ -12,12 +12,12 @@
 #include <random>
 #include <vector>
 
-#include "kernels/CpuFeatures.h"
 #include "blit/BlitArea.h"
 #include "blit/DirectBlit.h"
 #include "blit/KeyedAlphaBlend.h"
-#include "kernels/PixelDispatch.h"
 #include "blit/PreparedPicture.h"
+#include "kernels/CpuFeatures.h"
+#include "kernels/PixelDispatch.h"
 #include "media/BlitShortcuts.h"
 #include "media/Surface.h"
 
@@ -61,7 +61,8 @@ std::vector<uint8_t> bytesOf(const SDL_Surface* surface)
 void fill565(SDL_Surface* surface, std::mt19937& random)
 {
     for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x) rowOf<uint16_t>(surface, y)[x] = uint16_t(random());
+        for (int x = 0; x < surface->w; ++x)
+            rowOf<uint16_t>(surface, y)[x] = uint16_t(random());
 }
 
 // Rows of four kinds: alpha = column (all 256 values), random alpha, runs
@@ -113,8 +114,8 @@ SDL_Rect rect(int x, int y, int w, int h)
 // library must take it and both must give the same bytes.
 void expectSameAsSdl(Surface& picture, SDL_Surface* target, const SDL_Rect& sourceRect, const SDL_Rect& placed)
 {
-    SCOPED_TRACE(testing::Message() << "source " << sourceRect.x << "," << sourceRect.y << " " << sourceRect.w
-                                    << "x" << sourceRect.h << " at " << placed.x << "," << placed.y);
+    SCOPED_TRACE(testing::Message() << "source " << sourceRect.x << "," << sourceRect.y << " " << sourceRect.w << "x"
+                                    << sourceRect.h << " at " << placed.x << "," << placed.y);
     SDL_Surface* bySdl = SDL_ConvertSurface(target, target->format, 0);
     SDL_SetClipRect(bySdl, &target->clip_rect);
     SDL_Rect sdlSource = sourceRect, sdlPlaced = placed;
@@ -160,7 +161,7 @@ void onEveryLoopCopy(Body body)
     allowAvx2Kernels(true);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(DirectBlitTest, PictureWithOwnAlphaGivesSdlsPixelsEverywhere)
 {
@@ -188,16 +189,17 @@ TEST_F(DirectBlitTest, PartsOfAPictureAndClipRectanglesAreCutAsSdlCutsThem)
     fill565(keyed.surface, random);
     for (int y = 0; y < 34; ++y)
         for (int x = 0; x < 45; ++x)
-            if (random() % 3 == 0) rowOf<uint16_t>(keyed.surface, y)[x] = magenta565;
+            if (random() % 3 == 0)
+                rowOf<uint16_t>(keyed.surface, y)[x] = magenta565;
     keyed.setColorKey(magenta565, true);
     keyed.setAlpha(128, true);
     Surface opaque;
     opaque.surface = make565(97, 41);
     fill565(opaque.surface, random);
 
-    const SDL_Rect sources[] = {rect(0, 0, 301, 53), rect(17, 3, 40, 20),  rect(-9, -4, 30, 30),
-                                rect(290, 50, 40, 40), rect(5, 5, 0, 9),  rect(0, 0, 1000, 1000),
-                                rect(400, 0, 10, 10), rect(-500, 2, 600, 7)};
+    const SDL_Rect sources[] = {rect(0, 0, 301, 53),   rect(17, 3, 40, 20),  rect(-9, -4, 30, 30),
+                                rect(290, 50, 40, 40), rect(5, 5, 0, 9),     rect(0, 0, 1000, 1000),
+                                rect(400, 0, 10, 10),  rect(-500, 2, 600, 7)};
     const SDL_Rect clips[] = {rect(0, 0, 200, 150), rect(13, 7, 101, 33), rect(180, 140, 100, 100)};
     SDL_Surface* target = make565(200, 150);
     for (const SDL_Rect& clip : clips) {
@@ -222,7 +224,8 @@ TEST_F(DirectBlitTest, ColourKeyedPictureGivesSdlsPixelsAtEveryAlpha)
     fill565(glyph.surface, random);
     for (int y = 0; y < 34; ++y)
         for (int x = 0; x < 37; ++x)
-            if ((x * 7 + y * 3) % 11 < 5) rowOf<uint16_t>(glyph.surface, y)[x] = magenta565;
+            if ((x * 7 + y * 3) % 11 < 5)
+                rowOf<uint16_t>(glyph.surface, y)[x] = magenta565;
     glyph.setColorKey(magenta565, true);
     SDL_Surface* target = make565(160, 120);
     for (int alpha = 0; alpha < 256; ++alpha) {
@@ -242,7 +245,8 @@ TEST_F(DirectBlitTest, ColourKeyedPictureOfEveryPixelValueGivesSdlsPixels)
     std::mt19937 random(11);
     Surface every;
     every.surface = make565(256, 256);
-    for (int i = 0; i < 65536; ++i) rowOf<uint16_t>(every.surface, i / 256)[i % 256] = uint16_t(i);
+    for (int i = 0; i < 65536; ++i)
+        rowOf<uint16_t>(every.surface, i / 256)[i % 256] = uint16_t(i);
     every.setColorKey(magenta565, true);
     SDL_Surface* target = make565(300, 260);
     for (int alpha : {1, 2, 127, 128, 129, 253, 254}) {
@@ -286,7 +290,8 @@ TEST_F(DirectBlitTest, KeyedBlendTablesHoldForEveryChannelPairAndPixel)
     SDL_SetColorKey(every, SDL_SRCCOLORKEY, magenta565);
     for (int alpha : {1, 64, 127, 128, 129, 200, 254}) {
         SDL_SetAlpha(every, SDL_SRCALPHA, Uint8(alpha));
-        for (int i = 0; i < 65536; ++i) rowOf<uint16_t>(every, i / 256)[i % 256] = uint16_t(i);
+        for (int i = 0; i < 65536; ++i)
+            rowOf<uint16_t>(every, i / 256)[i % 256] = uint16_t(i);
         fill565(under, random);
         const std::vector<uint8_t> before = bytesOf(under);
         ASSERT_EQ(SDL_BlitSurface(every, nullptr, under, nullptr), 0);
@@ -366,7 +371,9 @@ TEST_F(DirectBlitTest, PlainCopyIsForeseenExactlyWhereDrawCopiesRows)
     picture.surface = make565(40, 30);
     target.surface = make565(64, 48);
     fill565(picture.surface, random);
-    struct Place { int x, y; };
+    struct Place {
+        int x, y;
+    };
     for (const Place place : {Place{0, 0}, Place{30, 25}, Place{-7, -3}, Place{70, 0} /* wholly outside */}) {
         SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
         fill565(target.surface, random);

@@ -71,4 +71,4 @@ TEST(GlibcRandom, StaysWithinRandMax)
     EXPECT_GT(largest, GlibcRandom::max - (GlibcRandom::max >> 10));   // the top of the range is reached
 }
 
-} // namespace
+}   // namespace

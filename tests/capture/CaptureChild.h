@@ -68,12 +68,12 @@ inline int endingOf(int waitStatus)
 }
 
 struct ProgramStart {
-    std::vector<std::string> arguments;   // after the program's name
-    std::string folder = ".";             // its working directory
-    std::string errorLog;                 // its standard error; empty: a pipe nobody reads
-    std::vector<std::string> environment; // NAME=VALUE added to this process's
-    uid_t user = static_cast<uid_t>(-1);  // run as this user and group, when root
-    rlim_t largestFile = RLIM_INFINITY;   // RLIMIT_FSIZE in bytes
+    std::vector<std::string> arguments;     // after the program's name
+    std::string folder = ".";               // its working directory
+    std::string errorLog;                   // its standard error; empty: a pipe nobody reads
+    std::vector<std::string> environment;   // NAME=VALUE added to this process's
+    uid_t user = static_cast<uid_t>(-1);    // run as this user and group, when root
+    rlim_t largestFile = RLIM_INFINITY;     // RLIMIT_FSIZE in bytes
     // Called in this process once the child exists, before it runs the
     // program (to plant names that hold its process id).
     std::function<void(pid_t)> beforeRun;
@@ -170,7 +170,8 @@ private:
         char ready;
         while (read(go, &ready, 1) < 0 && errno == EINTR) {
         }
-        const int errorFile = errorPipe >= 0 ? errorPipe : open(start.errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errorFile =
+            errorPipe >= 0 ? errorPipe : open(start.errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errorFile < 0 || dup2(errorFile, 2) < 0 || chdir(start.folder.c_str()) != 0)
             _exit(120);
         const struct rlimit limit = {start.largestFile, start.largestFile};
@@ -208,4 +209,4 @@ inline std::string lastLine(std::string text)
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
-#endif  // YULEMARK_EXE
+#endif   // YULEMARK_EXE

@@ -100,9 +100,9 @@ struct HostileCase {
     std::function<void()> plant;                  // in the folder, before the run
     std::function<void(pid_t)> plantForProcess;   // once its process id is known
     int status;
-    std::string resultLine;                       // what the last line of standard error starts with; "" any
-    std::set<std::string> mayChange;              // names the run may create, replace or remove
-    std::set<std::string> gone;                   // names the run must remove
+    std::string resultLine;            // what the last line of standard error starts with; "" any
+    std::set<std::string> mayChange;   // names the run may create, replace or remove
+    std::set<std::string> gone;        // names the run must remove
 };
 
 const std::set<std::string> reportOnly = {"memleaks.log"};
@@ -120,47 +120,132 @@ std::vector<HostileCase> hostileCases()
              for (pid_t near = pid - 2; near <= pid + 2; ++near)
                  plantLink(".out.mp4.partial-" + std::to_string(near));
          },
-         0, "Captured 'out.mp4': 6 frames", {"out.mp4", "memleaks.log"}, {}},
+         0,
+         "Captured 'out.mp4': 6 frames",
+         {"out.mp4", "memleaks.log"},
+         {}},
         // Caught: memleaks.log was opened with O_CREAT|O_TRUNC through a
         // planted link, replacing the file it pointed at.
-        {"memleaks.log is a link to another file", wav("out.wav"), [] { plantLink("memleaks.log"); }, nullptr, 0,
-         "Captured 'out.wav'", {"out.wav"}, {}},
-        {"memleaks.log is a dangling link", wav("out.wav"), [] { plantLink("memleaks.log", "../made.txt"); },
-         nullptr, 0, "Captured 'out.wav'", {"out.wav"}, {}},
-        {"memory.log is a link to another file", wav("out.wav"), [] { plantLink("memory.log"); }, nullptr, 0,
-         "Captured 'out.wav'", {"out.wav", "memleaks.log"}, {}},
+        {"memleaks.log is a link to another file",
+         wav("out.wav"),
+         [] { plantLink("memleaks.log"); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav"},
+         {}},
+        {"memleaks.log is a dangling link",
+         wav("out.wav"),
+         [] { plantLink("memleaks.log", "../made.txt"); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav"},
+         {}},
+        {"memory.log is a link to another file",
+         wav("out.wav"),
+         [] { plantLink("memory.log"); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav", "memleaks.log"},
+         {}},
         // Caught: remove() took an empty folder named memory.log too.
-        {"memory.log is an empty folder", wav("out.wav"), [] { ASSERT_EQ(mkdir(in("memory.log").c_str(), 0755), 0); },
-         nullptr, 0, "Captured 'out.wav'", {"out.wav", "memleaks.log"}, {}},
-        {"an old memory.log goes when the show is captured", wav("out.wav"),
-         [] { writeText(in("memory.log"), "an earlier run's log\r\n"); }, nullptr, 0, "Captured 'out.wav'",
-         {"out.wav", "memleaks.log", "memory.log"}, {"memory.log"}},
+        {"memory.log is an empty folder",
+         wav("out.wav"),
+         [] { ASSERT_EQ(mkdir(in("memory.log").c_str(), 0755), 0); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav", "memleaks.log"},
+         {}},
+        {"an old memory.log goes when the show is captured",
+         wav("out.wav"),
+         [] { writeText(in("memory.log"), "an earlier run's log\r\n"); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav", "memleaks.log", "memory.log"},
+         {"memory.log"}},
         // Caught: --help, --version and a mistyped option removed memory.log.
-        {"--help leaves memory.log", {"--help"}, [] { writeText(in("memory.log"), "kept\r\n"); }, nullptr, 0, "",
-         {}, {}},
-        {"--version leaves memory.log", {"--version"}, [] { writeText(in("memory.log"), "kept\r\n"); }, nullptr, 0,
-         "", {}, {}},
-        {"a mistyped option leaves memory.log", {"--capture", "out.wav", "--secnods", "1"},
-         [] { writeText(in("memory.log"), "kept\r\n"); }, nullptr, 2, "", {}, {}},
+        {"--help leaves memory.log",
+         {"--help"},
+         [] { writeText(in("memory.log"), "kept\r\n"); },
+         nullptr,
+         0,
+         "",
+         {},
+         {}},
+        {"--version leaves memory.log",
+         {"--version"},
+         [] { writeText(in("memory.log"), "kept\r\n"); },
+         nullptr,
+         0,
+         "",
+         {},
+         {}},
+        {"a mistyped option leaves memory.log",
+         {"--capture", "out.wav", "--secnods", "1"},
+         [] { writeText(in("memory.log"), "kept\r\n"); },
+         nullptr,
+         2,
+         "",
+         {},
+         {}},
         // Caught: a 0444 file was replaced silently, even by root.
-        {"the output is read-only", wav("out.wav"),
+        {"the output is read-only",
+         wav("out.wav"),
          [] {
              writeText(in("out.wav"), "keep me");
              ASSERT_EQ(chmod(in("out.wav").c_str(), 0444), 0);
          },
-         nullptr, 1, "Cannot capture to 'out.wav': the file is read-only", reportOnly, {}},
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': the file is read-only",
+         reportOnly,
+         {}},
         // Caught: a folder named like the output was found only after the render.
-        {"the output is a folder", wav("out.wav"), [] { ASSERT_EQ(mkdir(in("out.wav").c_str(), 0755), 0); }, nullptr, 1,
-         "Cannot capture to 'out.wav': it is a folder", reportOnly, {}},
-        {"the output is a link to another file", wav("out.wav"), [] { plantLink("out.wav"); }, nullptr, 1,
-         "Cannot capture to 'out.wav': it is a symbolic link", reportOnly, {}},
-        {"the output is a dangling link", wav("out.wav"), [] { plantLink("out.wav", "../made.txt"); }, nullptr, 1,
-         "Cannot capture to 'out.wav': it is a symbolic link", reportOnly, {}},
+        {"the output is a folder",
+         wav("out.wav"),
+         [] { ASSERT_EQ(mkdir(in("out.wav").c_str(), 0755), 0); },
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': it is a folder",
+         reportOnly,
+         {}},
+        {"the output is a link to another file",
+         wav("out.wav"),
+         [] { plantLink("out.wav"); },
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': it is a symbolic link",
+         reportOnly,
+         {}},
+        {"the output is a dangling link",
+         wav("out.wav"),
+         [] { plantLink("out.wav", "../made.txt"); },
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': it is a symbolic link",
+         reportOnly,
+         {}},
         // Caught: the temporary name of a 242 to 255 character name passed NAME_MAX.
-        {"a name of 255 characters", wav(longestName), nullptr, nullptr, 0, "Captured '" + longestName + "'",
-         {longestName, "memleaks.log"}, {}},
-        {"an older file the user may write is replaced", wav("out.wav"), [] { writeText(in("out.wav"), "older"); },
-         nullptr, 0, "Captured 'out.wav'", {"out.wav", "memleaks.log"}, {}},
+        {"a name of 255 characters",
+         wav(longestName),
+         nullptr,
+         nullptr,
+         0,
+         "Captured '" + longestName + "'",
+         {longestName, "memleaks.log"},
+         {}},
+        {"an older file the user may write is replaced",
+         wav("out.wav"),
+         [] { writeText(in("out.wav"), "older"); },
+         nullptr,
+         0,
+         "Captured 'out.wav'",
+         {"out.wav", "memleaks.log"},
+         {}},
     };
 }
 
@@ -265,17 +350,28 @@ TEST_F(CaptureFiles, NothingOutsideTheTargetChangesForAnOrdinaryUser)
     // A file another user owns may not be replaced, whatever the folder allows.
     const HostileCase othersFiles[] = {
         // Caught: a root-owned 0444 file in the user's folder was replaced.
-        {"another user's read-only file", wav("out.wav"),
+        {"another user's read-only file",
+         wav("out.wav"),
          [] {
              writeText(in("out.wav"), "root's");
              ASSERT_EQ(chmod(in("out.wav").c_str(), 0444), 0);
          },
-         nullptr, 1, "Cannot capture to 'out.wav': the file is read-only", reportOnly, {}},
-        {"another user's file", wav("out.wav"), [] { writeText(in("out.wav"), "root's"); }, nullptr, 1,
-         "Cannot capture to 'out.wav': you may not write the file", reportOnly, {}},
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': the file is read-only",
+         reportOnly,
+         {}},
+        {"another user's file",
+         wav("out.wav"),
+         [] { writeText(in("out.wav"), "root's"); },
+         nullptr,
+         1,
+         "Cannot capture to 'out.wav': you may not write the file",
+         reportOnly,
+         {}},
     };
     for (const HostileCase& c : othersFiles)
         runCase(c, ordinaryUser, ordinaryUser, true);
 }
 
-}  // namespace
+}   // namespace

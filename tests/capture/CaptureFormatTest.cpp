@@ -34,4 +34,4 @@ TEST(CaptureFormat, ExtensionOfTheLastPathComponentChoosesTheFormat)
     }
 }
 
-}  // namespace
+}   // namespace

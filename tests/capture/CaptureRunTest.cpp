@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 #include <dirent.h>
-#include <sched.h>
 #include <mikmod.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "show/Demo.h"
-#include "show/Frame.h"
-#include "show/Jitter.h"
-#include "show/ZoomScene.h"
 #include "capture/OfflineShow.h"
 #include "capture/PictureScaler.h"
 #include "media/Application.h"
 #include "media/Error.h"
 #include "media/Screen.h"
 #include "resources/ArchivePath.h"
+#include "show/Demo.h"
+#include "show/Frame.h"
+#include "show/Jitter.h"
+#include "show/ZoomScene.h"
 #include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
 #include "tests/capture/CaptureChild.h"
@@ -245,7 +245,8 @@ TEST_F(CaptureRun, TwoMp4CapturesDecodeToTheSameFramesInTheAgreedFormat)
     EXPECT_EQ(audio, "codec_name=aac\nsample_rate=44100\nchannels=2\n");
 
     // A keyframe at least every 2 s: packet flags, one line per video packet in decoding order.
-    std::istringstream packets(run("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 first.mp4"));
+    std::istringstream packets(
+        run("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 first.mp4"));
     std::string flags;
     int sinceKeyframe = 0, longest = 0, count = 0;
     while (std::getline(packets, flags)) {
@@ -309,7 +310,8 @@ int writeSeamFrame(const char* path, int scale)
     const SDL_Surface* s = SCREEN.surface;
     std::vector<uint32_t> scaled(static_cast<size_t>(s->w * scale) * s->h * scale);
     for (int y = 0; y < s->h * scale; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + (y / scale) * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + (y / scale) * s->pitch);
         for (int x = 0; x < s->w * scale; ++x)
             scaled[static_cast<size_t>(y) * s->w * scale + x] = widenRgb565(row[x / scale]);
     }
@@ -427,8 +429,8 @@ TEST_F(CaptureRun, AStartPastTheSongIsRefusedBeforeAnyPictureLoads)
     request.startOrder = 200;
     EXPECT_EQ(captureInChild(request, "late.log"), captureBadRequest);
     const std::string captureLog = readText("late.log");
-    EXPECT_EQ(lastLine(captureLog).rfind("Cannot capture to 'late.mp4': --start must be an order of the song, below ", 0),
-              0u)
+    EXPECT_EQ(
+        lastLine(captureLog).rfind("Cannot capture to 'late.mp4': --start must be an order of the song, below ", 0), 0u)
         << captureLog;
     EXPECT_EQ(captureLog.find("Killing Surface"), std::string::npos) << "pictures were loaded";
 
@@ -533,4 +535,4 @@ TEST_F(CaptureRun, AnUnwritableFolderEndsWithItsMessageAndLeavesNoFile)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -105,4 +105,4 @@ TEST_F(CaptureSignals, AFileSizeLimitEndsWithAMessageNotASignal)
     }
 }
 
-}  // namespace
+}   // namespace

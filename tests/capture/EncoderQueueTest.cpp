@@ -82,4 +82,4 @@ TEST(EncoderQueue, AFailedSinkStopsTheCallerWithItsReason)
     EXPECT_EQ(queue.failure(), "disk full");
 }
 
-}  // namespace
+}   // namespace

@@ -55,8 +55,9 @@ public:
         if (frames % checkEvery == 0) {
             uint32_t sum = crc32(0, nullptr, 0);
             for (int y = 0; y < picture->height; ++y)
-                sum = crc32(sum, reinterpret_cast<const Bytef*>(picture->pixels + static_cast<ptrdiff_t>(y) * picture->pitch),
-                            static_cast<uInt>(picture->width * 2));
+                sum = crc32(
+                    sum, reinterpret_cast<const Bytef*>(picture->pixels + static_cast<ptrdiff_t>(y) * picture->pitch),
+                    static_cast<uInt>(picture->width * 2));
             frameSums.push_back(sum);
         }
         audioSum = crc32(audioSum, reinterpret_cast<const Bytef*>(audio), samplesPerFrame * captureChannels * 2);
@@ -126,4 +127,4 @@ TEST(GoldenShow, EveryThirtiethFrameAndAllTheAudioAreAsRecorded)
     EXPECT_LT(sink.largestResident - sink.residentAtFirstCheck, 4 * 1024) << "kB";
 }
 
-}  // namespace
+}   // namespace

@@ -39,4 +39,4 @@ TEST(OfflineClock, ScreenReadsSdlTicksAgainOnceTheClockIsGone)
     EXPECT_EQ(tick, std::floor(tick));   // whole milliseconds: SDL's ticks, not the offline clock
 }
 
-}  // namespace
+}   // namespace

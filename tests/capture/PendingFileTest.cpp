@@ -113,7 +113,7 @@ TEST(PendingFile, OnlyARegularFileTheUserMayWriteIsReplaced)
     struct Case {
         const char* name;
         mode_t mode;
-        bool writable;   // the kernel's answer
+        bool writable;         // the kernel's answer
         const char* refusal;   // empty: replaced
     };
     const Case cases[] = {
@@ -292,4 +292,4 @@ TEST(PendingFile, CommitFailsWhenTheFileWasNeverMade)
     EXPECT_FALSE(exists("never.wav"));
 }
 
-}  // namespace
+}   // namespace

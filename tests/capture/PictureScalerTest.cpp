@@ -13,10 +13,10 @@ TEST(PictureScaler, WideningRepeatsTheHighBitsBelow)
         uint32_t rgb;
     };
     const Case cases[] = {
-        {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000}, {0x07E0, 0x00FF00},
-        {0x001F, 0x0000FF}, {0x0841, 0x080808},   // the lowest red and blue, the second green
-        {0x0020, 0x000400},                        // the lowest green
-        {0x8410, 0x848284},                        // the middle: 10000 100000 10000
+        {0x0000, 0x000000}, {0xFFFF, 0xFFFFFF}, {0xF800, 0xFF0000},
+        {0x07E0, 0x00FF00}, {0x001F, 0x0000FF}, {0x0841, 0x080808},   // the lowest red and blue, the second green
+        {0x0020, 0x000400},                                           // the lowest green
+        {0x8410, 0x848284},                                           // the middle: 10000 100000 10000
     };
     for (const Case& c : cases)
         EXPECT_EQ(widenRgb565(c.pixel), c.rgb) << std::hex << c.pixel;
@@ -95,4 +95,4 @@ TEST(PictureScaler, YuvTargetKeepsFlatColoursFlatAcrossBlockEdges)
     av_frame_free(&frame);
 }
 
-}  // namespace
+}   // namespace

@@ -17,7 +17,8 @@ TEST(ProgressBar, LineShowsFramesShowTimeSpeedAndTimeLeft)
     EXPECT_EQ(progressLine(16128, 16128, 134.4),
               "[####################] 16128/16128 frames, show 4:28, 2.0x real time, 0:00 left");
     // Slower than real time: the time left is longer than the show left.
-    EXPECT_EQ(progressLine(60, 3600, 2.0), "[--------------------] 60/3600 frames, show 0:01, 0.5x real time, 1:58 left");
+    EXPECT_EQ(progressLine(60, 3600, 2.0),
+              "[--------------------] 60/3600 frames, show 0:01, 0.5x real time, 1:58 left");
 }
 
 std::string written(FILE* file)
@@ -77,4 +78,4 @@ TEST(ProgressBar, AnAbandonedTerminalLineIsEndedOnceAndOnlyIfDrawn)
     fclose(file);
 }
 
-}  // namespace
+}   // namespace

@@ -66,8 +66,8 @@ TEST(WavWriter, WritesAPcmHeaderAndTheSamplesLittleEndian)
     EXPECT_EQ(le32(b, 4), 36 + dataBytes);
     EXPECT_EQ(memcmp(b.data() + 8, "WAVEfmt ", 8), 0);
     EXPECT_EQ(le32(b, 16), 16u);
-    EXPECT_EQ(le16(b, 20), 1);          // PCM
-    EXPECT_EQ(le16(b, 22), 2);          // stereo
+    EXPECT_EQ(le16(b, 20), 1);   // PCM
+    EXPECT_EQ(le16(b, 22), 2);   // stereo
     EXPECT_EQ(le32(b, 24), 44100u);
     EXPECT_EQ(le32(b, 28), 44100u * 4);
     EXPECT_EQ(le16(b, 32), 4);
@@ -99,4 +99,4 @@ TEST(WavWriter, ADescriptorThatIsNotOpenIsReported)
     EXPECT_NE(writer.failure().find("Bad file descriptor"), std::string::npos) << writer.failure();
 }
 
-}  // namespace
+}   // namespace

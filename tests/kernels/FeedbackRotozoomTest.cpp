@@ -12,11 +12,16 @@
 
 namespace {
 
-const FormatCase& format565() { return displayFormats()[3]; }
+const FormatCase& format565()
+{
+    return displayFormats()[3];
+}
 
-void fillJitter(std::mt19937& random, bool zero) {
+void fillJitter(std::mt19937& random, bool zero)
+{
     for (auto& row : jitter)
-        for (int32_t& shake : row) shake = zero ? 0 : int32_t(random() % 3) - 1;
+        for (int32_t& shake : row)
+            shake = zero ? 0 : int32_t(random() % 3) - 1;
 }
 
 // A destination and a source feedback buffer.
@@ -26,28 +31,32 @@ struct FeedbackPair {
     Surface destination{to.get()};
     Surface source{from.get()};
 
-    uint16_t sourcePixel(int column, int row) const {
+    uint16_t sourcePixel(int column, int row) const
+    {
         return static_cast<const uint16_t*>(from->pixels)[row * 512 + column];
     }
     uint16_t drawn(int i, int row) const { return static_cast<const uint16_t*>(to->pixels)[row * 512 + i]; }
 
     // The source (column, row) each destination pixel of the given row read,
     // found by drawing twice from sources that hold their columns and rows.
-    std::vector<std::pair<int, int>> sampledPositions(int row, double scale, float angle, float shiftX,
-                                                      float shiftY) {
+    std::vector<std::pair<int, int>> sampledPositions(int row, double scale, float angle, float shiftX, float shiftY)
+    {
         std::vector<std::pair<int, int>> positions(512);
         for (int pass = 0; pass < 2; ++pass) {
             uint16_t* pixels = static_cast<uint16_t*>(from->pixels);
-            for (int n = 0; n < 512 * 512; ++n) pixels[n] = uint16_t(pass == 0 ? n % 512 : n / 512);
+            for (int n = 0; n < 512 * 512; ++n)
+                pixels[n] = uint16_t(pass == 0 ? n % 512 : n / 512);
             std::srand(1);
             feedbackRotozoom(destination, scale, angle, source, shiftX, shiftY);
-            for (int i = 0; i < 512; ++i) (pass == 0 ? positions[i].first : positions[i].second) = drawn(i, row);
+            for (int i = 0; i < 512; ++i)
+                (pass == 0 ? positions[i].first : positions[i].second) = drawn(i, row);
         }
         return positions;
     }
 };
 
-TEST(RotozoomFrame, LaysDownTheListedStartsAndSteps) {
+TEST(RotozoomFrame, LaysDownTheListedStartsAndSteps)
+{
     struct Case {
         double scale;
         float angle, shiftX, shiftY;
@@ -70,7 +79,8 @@ TEST(RotozoomFrame, LaysDownTheListedStartsAndSteps) {
     EXPECT_EQ(turned.stepV, 3151);
 }
 
-TEST(FeedbackRotozoom, SamplesTheListedSourcePositions) {
+TEST(FeedbackRotozoom, SamplesTheListedSourcePositions)
+{
     FeedbackPair pair;
     std::mt19937 random(1);
     fillJitter(random, true);
@@ -84,8 +94,8 @@ TEST(FeedbackRotozoom, SamplesTheListedSourcePositions) {
         {1.0, 0, 0, 0, 0, {1, 1}},
         {1.0, 0, 0, 0, 300, {301, 1}},
         {1.0, 0, 0, 0, 510, {511, 1}},
-        {1.0, 0, 0, 0, 511, {0, 2}},          // column 512 runs on into the next row
-        {0.98, 2, -1, -1, 0, {18, 505}},      // row -7 wraps to the bottom
+        {1.0, 0, 0, 0, 511, {0, 2}},                       // column 512 runs on into the next row
+        {0.98, 2, -1, -1, 0, {18, 505}},                   // row -7 wraps to the bottom
         {1.0, 0, -8.2458079f, 16.362327f, 0, {505, 16}},   // column -7 of row 17
         // Column -1 of row 0: the buffer's last pixel, which the gathering row
         // must fetch without reading past the buffer's end.
@@ -98,7 +108,8 @@ TEST(FeedbackRotozoom, SamplesTheListedSourcePositions) {
     }
 }
 
-TEST(FeedbackRotozoom, MatchesReferenceWithRandomParameters) {
+TEST(FeedbackRotozoom, MatchesReferenceWithRandomParameters)
+{
     FeedbackPair pair;
     std::mt19937 random(31);
     std::uniform_real_distribution<double> scales(0.3, 2.5);
@@ -128,39 +139,36 @@ TEST(FeedbackRotozoom, MatchesReferenceWithRandomParameters) {
 // neighbours, which the gather-free rows draw: rows that read across the
 // buffer's seam at every edge, steps backwards along and across a row, the
 // largest steps those rows take and the first ones they leave to the others.
-TEST(FeedbackRotozoom, MatchesReferenceAtTheScenesSteps) {
+TEST(FeedbackRotozoom, MatchesReferenceAtTheScenesSteps)
+{
     struct Case {
         double scale;
         float angle, shiftX, shiftY;
     };
     const Case cases[] = {
-        {0.98, 0, -1, -1},           // every band within one source row and its neighbours
-        {0.98, 0.4f, -1, -1},
-        {0.98, -1.3f, -1, -1},       // rows climbing
-        {0.98, 1.5f, -1, -1},
-        {0.98, 2, -1, -1},           // the scene's steepest rows
-        {0.98, -2, -1, -1},
-        {0.98, 1.9f, 300, 40},       // bands astride the buffer's last row and first row
-        {0.98, -1.7f, -260, -300},
-        {0.98, 0.2f, 0, 255.5f},     // the seam from the bottom right to the top left
-        {0.98, 128, -1, -1},         // turned half round: steps backwards along and across
-        {0.98, 126.5f, 17, -5},
-        {1.034, 1, -1, -1},          // about the longest step along a row the bands fit
-        {1.036, 1, -1, -1},          // just past it
-        {0.98, 0.5f, 32760, -1},     // positions that pass 2^31 within a row and wrap
-        {0.98, 2.6f, -1, -1},        // steeper than the scene goes
-        {0.5, 64, 3, 9},             // a quarter turn: too steep across
+        {0.98, 0, -1, -1},                                    // every band within one source row and its neighbours
+        {0.98, 0.4f, -1, -1},      {0.98, -1.3f, -1, -1},     // rows climbing
+        {0.98, 1.5f, -1, -1},      {0.98, 2, -1, -1},         // the scene's steepest rows
+        {0.98, -2, -1, -1},        {0.98, 1.9f, 300, 40},     // bands astride the buffer's last row and first row
+        {0.98, -1.7f, -260, -300}, {0.98, 0.2f, 0, 255.5f},   // the seam from the bottom right to the top left
+        {0.98, 128, -1, -1},                                  // turned half round: steps backwards along and across
+        {0.98, 126.5f, 17, -5},    {1.034, 1, -1, -1},        // about the longest step along a row the bands fit
+        {1.036, 1, -1, -1},                                   // just past it
+        {0.98, 0.5f, 32760, -1},                              // positions that pass 2^31 within a row and wrap
+        {0.98, 2.6f, -1, -1},                                 // steeper than the scene goes
+        {0.5, 64, 3, 9},                                      // a quarter turn: too steep across
         {0.3, -3, 100, 100},
     };
     FeedbackPair pair;
     std::mt19937 random(8);
     onEveryLoopVariant([&] {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "scale " << c.scale << " angle " << c.angle << " shifts " << c.shiftX
-                                            << " " << c.shiftY);
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << c.scale << " angle " << c.angle << " shifts " << c.shiftX << " " << c.shiftY);
             // The show's jitter: a fifth of the shifts -1, a fifth 1.
             for (auto& row : jitter)
-                for (int32_t& shake : row) shake = (2 - int32_t(random() % 5)) / 2;
+                for (int32_t& shake : row)
+                    shake = (2 - int32_t(random() % 5)) / 2;
             fillRandom(pair.to.get(), random);
             fillRandom(pair.from.get(), random);
             reference::Image expected(pair.to.get());
@@ -177,11 +185,13 @@ TEST(FeedbackRotozoom, MatchesReferenceAtTheScenesSteps) {
 
 // Regression: a shift outside -1..1 in the table reached past the window
 // its band had loaded.
-TEST(FeedbackRotozoom, FollowsJitterOutsideTheUsualShifts) {
+TEST(FeedbackRotozoom, FollowsJitterOutsideTheUsualShifts)
+{
     FeedbackPair pair;
     std::mt19937 random(9);
     for (auto& row : jitter)
-        for (int32_t& shake : row) shake = int32_t(random() % 3) - 1;
+        for (int32_t& shake : row)
+            shake = int32_t(random() % 3) - 1;
     jitter[5][700] = 2;
     jitter[9][11] = -40;
     jitter[31][1023] = 600;
@@ -198,7 +208,8 @@ TEST(FeedbackRotozoom, FollowsJitterOutsideTheUsualShifts) {
 
 // The zoom scene has each row copied to the screen while it is drawn: the
 // copy holds every drawn row and nothing else, on every copy of the loops.
-TEST(FeedbackRotozoom, CopiesEachDrawnRowWhereAsked) {
+TEST(FeedbackRotozoom, CopiesEachDrawnRowWhereAsked)
+{
     FeedbackPair pair;
     SurfacePtr screen = makeSurface(format565(), 640, 480);
     std::mt19937 random(10);
@@ -231,7 +242,8 @@ TEST(FeedbackRotozoom, CopiesEachDrawnRowWhereAsked) {
 
 // Regression: buffers of another shape were read and written with the fixed
 // 1024-byte stride past their ends.
-TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape) {
+TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape)
+{
     struct Case {
         const char* what;
         int formatIndex, width, height;
@@ -254,7 +266,8 @@ TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape) {
         SurfacePtr plain = makeSurface(format565(), 512, 512);
         // Asynchronous blits make SDL require a lock (the flag is cleared again
         // before the surface is freed).
-        if (c.mustLock) odd->flags |= SDL_ASYNCBLIT;
+        if (c.mustLock)
+            odd->flags |= SDL_ASYNCBLIT;
         SDL_Surface* to = c.asSource ? plain.get() : odd.get();
         SDL_Surface* from = c.asSource ? odd.get() : plain.get();
         std::memset(to->pixels, 0x5A, size_t(to->h) * to->pitch);
@@ -267,7 +280,8 @@ TEST(FeedbackRotozoom, RefusesBuffersOfAnotherShape) {
     }
 }
 
-TEST(FeedbackRotozoom, AcceptsADestinationOfJustTheDrawnRows) {
+TEST(FeedbackRotozoom, AcceptsADestinationOfJustTheDrawnRows)
+{
     SurfacePtr to = makeSurface(format565(), 512, 480);
     SurfacePtr from = makeSurface(format565(), 512, 512);
     std::memset(to->pixels, 0x5A, size_t(to->h) * to->pitch);
@@ -278,4 +292,4 @@ TEST(FeedbackRotozoom, AcceptsADestinationOfJustTheDrawnRows) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), ptrdiff_t(bytes.size()));
 }
 
-}  // namespace
+}   // namespace

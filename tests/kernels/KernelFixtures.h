@@ -24,11 +24,15 @@ struct FormatCase {
     reference::Layout layout;   // what the kernels must treat a pixel as
 };
 
-inline std::ostream& operator<<(std::ostream& out, const FormatCase& format) { return out << format.name; }
+inline std::ostream& operator<<(std::ostream& out, const FormatCase& format)
+{
+    return out << format.name;
+}
 
 // The five kernel sets, with the 16-bit display whose red field starts at
 // bit 10 counted as 5-5-5.
-inline const std::vector<FormatCase>& displayFormats() {
+inline const std::vector<FormatCase>& displayFormats()
+{
     static const std::vector<FormatCase> formats = {
         {"8bit", 8, 0, 0, 0, reference::Layout::palette8},
         {"15bit", 15, 0x7C00, 0x03E0, 0x001F, reference::Layout::rgb555},
@@ -45,35 +49,42 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-inline SurfacePtr makeSurface(const FormatCase& format, int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format.depth, format.red,
-                                                format.green, format.blue, 0);
+inline SurfacePtr makeSurface(const FormatCase& format, int width, int height)
+{
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format.depth, format.red, format.green, format.blue, 0);
     EXPECT_NE(surface, nullptr) << SDL_GetError();
     return SurfacePtr(surface);
 }
 
-inline SurfacePtr makeGreySurface(int width, int height) {
+inline SurfacePtr makeGreySurface(int width, int height)
+{
     return SurfacePtr(SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0));
 }
 
-inline std::vector<uint8_t> bytesOf(const SDL_Surface* surface) {
+inline std::vector<uint8_t> bytesOf(const SDL_Surface* surface)
+{
     const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
     return std::vector<uint8_t>(pixels, pixels + size_t(surface->h) * surface->pitch);
 }
 
 // Equal byte buffers, or where they first differ.
-inline testing::AssertionResult sameBytes(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected) {
-    if (actual == expected) return testing::AssertionSuccess();
+inline testing::AssertionResult sameBytes(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
     if (actual.size() != expected.size())
         return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size();
     const size_t at = size_t(std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin());
-    return testing::AssertionFailure() << "first difference at byte " << at << ": " << int(actual[at])
-                                       << " instead of " << int(expected[at]);
+    return testing::AssertionFailure() << "first difference at byte " << at << ": " << int(actual[at]) << " instead of "
+                                       << int(expected[at]);
 }
 
-inline void fillRandom(SDL_Surface* surface, std::mt19937& random) {
+inline void fillRandom(SDL_Surface* surface, std::mt19937& random)
+{
     uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
-    for (size_t i = 0; i < size_t(surface->h) * surface->pitch; ++i) pixels[i] = uint8_t(random());
+    for (size_t i = 0; i < size_t(surface->h) * surface->pitch; ++i)
+        pixels[i] = uint8_t(random());
 }
 
 // SCREEN holds the given surface as its display surface for one scope; it
@@ -89,7 +100,10 @@ public:
 // Every surface lock is refused for one scope.
 class LockRefusalScope {
 public:
-    LockRefusalScope() { setSurfaceLockFunction([](SDL_Surface*) { return -1; }); }
+    LockRefusalScope()
+    {
+        setSurfaceLockFunction([](SDL_Surface*) { return -1; });
+    }
     ~LockRefusalScope() { setSurfaceLockFunction(nullptr); }
     LockRefusalScope(const LockRefusalScope&) = delete;
     LockRefusalScope& operator=(const LockRefusalScope&) = delete;
@@ -98,7 +112,8 @@ public:
 // Runs body on each copy of the loops the machine has: AVX-512 with VBMI,
 // AVX-512 without it, AVX2, and the portable loops.
 template <class Body>
-void onEveryLoopVariant(Body body) {
+void onEveryLoopVariant(Body body)
+{
     const char* const names[] = {"AVX-512 VBMI loops allowed", "AVX-512 loops without VBMI", "AVX2 loops allowed",
                                  "portable loops"};
     for (int variant = 0; variant < 4; ++variant) {
@@ -115,7 +130,8 @@ void onEveryLoopVariant(Body body) {
 
 // Random surfaces and masks of three kinds: noise, a smooth gradient with
 // ripples (long runs of equal weight), and flat blocks.
-inline void fillMask(SDL_Surface* mask, int kind, std::mt19937& random) {
+inline void fillMask(SDL_Surface* mask, int kind, std::mt19937& random)
+{
     uint8_t* pixels = static_cast<uint8_t*>(mask->pixels);
     const int blockLevel = int(random() % 256);
     for (int y = 0; y < mask->h; ++y) {

@@ -16,7 +16,8 @@ namespace reference {
 // The five display pixel layouts.
 enum class Layout { palette8, rgb555, rgb565, bytes24, word32 };
 
-inline int bytesPerPixel(Layout layout) {
+inline int bytesPerPixel(Layout layout)
+{
     switch (layout) {
     case Layout::palette8: return 1;
     case Layout::rgb555:
@@ -37,18 +38,19 @@ struct Image {
     explicit Image(const SDL_Surface* surface)
         : width(surface->w), height(surface->h), pitch(surface->pitch),
           bytes(static_cast<const uint8_t*>(surface->pixels),
-                static_cast<const uint8_t*>(surface->pixels) + size_t(surface->h) * surface->pitch) {}
+                static_cast<const uint8_t*>(surface->pixels) + size_t(surface->h) * surface->pitch)
+    {
+    }
 
     uint8_t* at(int x, int y, int size) { return bytes.data() + size_t(y) * pitch + size_t(x) * size; }
-    const uint8_t* at(int x, int y, int size) const {
-        return bytes.data() + size_t(y) * pitch + size_t(x) * size;
-    }
+    const uint8_t* at(int x, int y, int size) const { return bytes.data() + size_t(y) * pitch + size_t(x) * size; }
 };
 
 // A raw colour value as each layout keeps it: the low bits that fit, the
 // 24-bit layout with bits 16-23 first in memory, the 32-bit one in the
 // machine's byte order.
-inline uint32_t loadPixel(Layout layout, const uint8_t* p) {
+inline uint32_t loadPixel(Layout layout, const uint8_t* p)
+{
     switch (layout) {
     case Layout::palette8: return p[0];
     case Layout::rgb555:
@@ -67,7 +69,8 @@ inline uint32_t loadPixel(Layout layout, const uint8_t* p) {
     return 0;
 }
 
-inline void storePixel(Layout layout, uint8_t* p, uint32_t colour) {
+inline void storePixel(Layout layout, uint8_t* p, uint32_t colour)
+{
     switch (layout) {
     case Layout::palette8: p[0] = uint8_t(colour & 0xFF); return;
     case Layout::rgb555:
@@ -87,8 +90,10 @@ inline void storePixel(Layout layout, uint8_t* p, uint32_t colour) {
 
 // Plots: the pixel, or the 2x2 block, when its top-left pixel is inside
 // (coordinates compared as unsigned). Block pixels outside are not drawn.
-inline void plot(Image& image, Layout layout, int x, int y, uint32_t colour, int blockSize) {
-    if (unsigned(x) >= unsigned(image.width) || unsigned(y) >= unsigned(image.height)) return;
+inline void plot(Image& image, Layout layout, int x, int y, uint32_t colour, int blockSize)
+{
+    if (unsigned(x) >= unsigned(image.width) || unsigned(y) >= unsigned(image.height))
+        return;
     for (int dy = 0; dy < blockSize; ++dy)
         for (int dx = 0; dx < blockSize; ++dx)
             if (x + dx < image.width && y + dy < image.height)
@@ -96,13 +101,16 @@ inline void plot(Image& image, Layout layout, int x, int y, uint32_t colour, int
 }
 
 // The wipe's weight table, signed 32-bit arithmetic, divisions truncating.
-inline std::array<int, 256> wipeWeights(int position, int softness) {
+inline std::array<int, 256> wipeWeights(int position, int softness)
+{
     std::array<int, 256> table{};
     const int t = 256 - (position * (softness + 256)) / 256;
     for (int i = 0; i < 256; ++i) {
         int v = (128 * i - 128 * t) / softness + 128;
-        if (v < 0) v = 0;
-        if (v > 255) v = 255;
+        if (v < 0)
+            v = 0;
+        if (v > 255)
+            v = 255;
         if (i < t - softness)
             table[i] = 0;
         else if (i > t + softness)
@@ -113,13 +121,15 @@ inline std::array<int, 256> wipeWeights(int position, int softness) {
     return table;
 }
 
-inline uint32_t blend32(uint32_t S, uint32_t D, uint32_t w) {
+inline uint32_t blend32(uint32_t S, uint32_t D, uint32_t w)
+{
     const uint32_t rb = (((((S & 0x00FF00FF) - (D & 0x00FF00FF)) * w) >> 8) + (D & 0x00FF00FF)) & 0x00FF00FF;
     const uint32_t g = (((((S & 0x0000FF00) - (D & 0x0000FF00)) * w) >> 8) + (D & 0x0000FF00)) & 0x0000FF00;
     return rb | g | (D & 0xFF000000);
 }
 
-inline uint32_t blend16(uint32_t S, uint32_t D, uint32_t w, uint32_t greenMask, uint32_t redBlueMask) {
+inline uint32_t blend16(uint32_t S, uint32_t D, uint32_t w, uint32_t greenMask, uint32_t redBlueMask)
+{
     auto spread = [&](uint32_t p) { return ((p & greenMask) << 16) | (p & redBlueMask); };
     const uint32_t k = w >> 3;
     const uint32_t r = ((((spread(S) - spread(D)) * k) >> 5) + spread(D)) & ((greenMask << 16) | redBlueMask);
@@ -127,8 +137,8 @@ inline uint32_t blend16(uint32_t S, uint32_t D, uint32_t w, uint32_t greenMask, 
 }
 
 // One frame of the mask wipe over 640x480.
-inline void wipe(Image& destination, const Image& source, const Image& mask, Layout layout,
-                 int position, int softness) {
+inline void wipe(Image& destination, const Image& source, const Image& mask, Layout layout, int position, int softness)
+{
     const std::array<int, 256> table = wipeWeights(position, softness);
     const int size = bytesPerPixel(layout);
     for (int y = 0; y < 480; ++y) {
@@ -136,7 +146,8 @@ inline void wipe(Image& destination, const Image& source, const Image& mask, Lay
             const int w = table[*mask.at(x, y, 1)];
             uint8_t* d = destination.at(x, y, size);
             const uint8_t* s = source.at(x, y, size);
-            if (w == 0) continue;
+            if (w == 0)
+                continue;
             if (w == 255) {
                 std::memcpy(d, s, size);
                 continue;
@@ -149,7 +160,8 @@ inline void wipe(Image& destination, const Image& source, const Image& mask, Lay
             case Layout::rgb565: storePixel(layout, d, blend16(S, D, w, 0x07E0, 0xF81F)); break;
             case Layout::rgb555: storePixel(layout, d, blend16(S, D, w, 0x03E0, 0x7C1F)); break;
             case Layout::palette8:
-                if (w > 32 * ((x | y) & 3)) *d = *s;
+                if (w > 32 * ((x | y) & 3))
+                    *d = *s;
                 break;
             }
         }
@@ -162,7 +174,8 @@ struct PlasmaTables {
     int C[3][1280];
     int a[480], b[480], c[480];
 
-    explicit PlasmaTables(double T) {
+    explicit PlasmaTables(double T)
+    {
         const double k1 = 0.2 * std::cos(0.001 * T) + 0.3;
         const double k2 = 0.2 * std::cos(0.002 * T) + 0.3;
         const double k3 = 0.2 * std::cos(0.003 * T) + 0.3;
@@ -187,7 +200,8 @@ struct PlasmaTables {
     }
 };
 
-inline void plasma(Image& target, Layout layout, double T) {
+inline void plasma(Image& target, Layout layout, double T)
+{
     const PlasmaTables* tables = new PlasmaTables(T);
     const PlasmaTables& w = *tables;
     const int size = bytesPerPixel(layout);
@@ -214,8 +228,9 @@ inline void plasma(Image& target, Layout layout, double T) {
 }
 
 // The feedback rotozoom: 480 rows of 512 pixels, row stride 1024 bytes.
-inline void rotozoom(Image& destination, const Image& source, double scale, float angle, float shiftX,
-                     float shiftY, const int32_t (&jitterRows)[32][1024]) {
+inline void rotozoom(Image& destination, const Image& source, double scale, float angle, float shiftX, float shiftY,
+                     const int32_t (&jitterRows)[32][1024])
+{
     const double theta = angle * double(0.024543693f);
     const double phi = 2.355 - theta;
     float u = float((std::cos(phi) * scale * 360 + shiftX) + 256);
@@ -245,20 +260,27 @@ inline void rotozoom(Image& destination, const Image& source, double scale, floa
 // The 8x8 text writer: bits 7..1 of each glyph row, pen +8 per character,
 // stop once the pen passes the width; pixels outside the image are skipped.
 inline void text(Image& target, int size, int x, int y, const char* string, uint32_t colour,
-                 const uint8_t (&font)[96][8]) {
+                 const uint8_t (&font)[96][8])
+{
     for (const char* s = string; *s != 0; ++s) {
         int code = static_cast<signed char>(*s);
-        if (code < 32 || code > 127) code = 127;
+        if (code < 32 || code > 127)
+            code = 127;
         for (int r = 0; r < 8; ++r) {
             for (int bit = 7; bit >= 1; --bit) {
                 const int px = x + (7 - bit);
                 const int py = y + r;
-                if (!((font[code - 32][r] >> bit) & 1)) continue;
-                if (px < 0 || px >= target.width || py < 0 || py >= target.height) continue;
+                if (!((font[code - 32][r] >> bit) & 1))
+                    continue;
+                if (px < 0 || px >= target.width || py < 0 || py >= target.height)
+                    continue;
                 uint8_t* p = target.at(px, py, size);
-                if (size == 1) p[0] = uint8_t(colour & 0xFF);
-                if (size == 2) storePixel(Layout::rgb565, p, colour);
-                if (size == 4) storePixel(Layout::word32, p, colour);
+                if (size == 1)
+                    p[0] = uint8_t(colour & 0xFF);
+                if (size == 2)
+                    storePixel(Layout::rgb565, p, colour);
+                if (size == 4)
+                    storePixel(Layout::word32, p, colour);
                 if (size == 3) {
                     p[0] = uint8_t(colour & 0xFF);
                     p[1] = uint8_t((colour >> 8) & 0xFF);
@@ -267,8 +289,9 @@ inline void text(Image& target, int size, int x, int y, const char* string, uint
             }
         }
         x += 8;
-        if (x > target.width) break;
+        if (x > target.width)
+            break;
     }
 }
 
-}  // namespace reference
+}   // namespace reference

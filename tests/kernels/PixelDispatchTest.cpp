@@ -15,7 +15,8 @@ class PlotByFormat : public testing::TestWithParam<FormatCase> {};
 
 // Plots random pixels and blocks, inside, on and beyond every edge, and
 // compares the whole buffer with the plain plots.
-TEST_P(PlotByFormat, MatchesReferenceOnRandomPoints) {
+TEST_P(PlotByFormat, MatchesReferenceOnRandomPoints)
+{
     const FormatCase& format = GetParam();
     SurfacePtr screen = makeSurface(format, 37, 23);   // odd width: the pitch has padding
     DisplayScope display(screen.get());
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, PlotByFormat, testing::ValuesIn(displayForm
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The stored bytes of one colour per format, read back at (2, 1).
-TEST(PlotPixel, StoresTheRawColourInTheFormatsLayout) {
+TEST(PlotPixel, StoresTheRawColourInTheFormatsLayout)
+{
     struct Case {
         int formatIndex;
         uint32_t colour;
@@ -75,12 +77,13 @@ TEST(PlotPixel, StoresTheRawColourInTheFormatsLayout) {
     }
 }
 
-TEST(PlotPixel, DrawsOnlyInsideTheSurface) {
+TEST(PlotPixel, DrawsOnlyInsideTheSurface)
+{
     struct Case {
         int x, y;
         bool drawn;
     };
-    const Case cases[] = {{9, 0, true}, {10, 0, false}, {-1, 0, false}, {0, 5, true},
+    const Case cases[] = {{9, 0, true},  {10, 0, false}, {-1, 0, false}, {0, 5, true},
                           {0, 6, false}, {0, -1, false}, {9, 5, true}};
     SurfacePtr screen = makeSurface(displayFormats()[3], 10, 6);
     DisplayScope display(screen.get());
@@ -97,7 +100,8 @@ TEST(PlotPixel, DrawsOnlyInsideTheSurface) {
 
 // Regression: a block at the last column or row wrote past the row end or
 // past the last row. Only the part inside may be drawn.
-TEST(PlotPixel2x2, DrawsTheBlockCutToTheSurface) {
+TEST(PlotPixel2x2, DrawsTheBlockCutToTheSurface)
+{
     struct Case {
         int x, y, pixelsDrawn;
     };
@@ -116,7 +120,8 @@ TEST(PlotPixel2x2, DrawsTheBlockCutToTheSurface) {
 
 // Regression: on a surface narrower in bytes than the display's pixels, a
 // plot at the last column wrote past the row into the next one.
-TEST(PlotPixel, KeepsDisplaySizedPixelsInsideANarrowerSurface) {
+TEST(PlotPixel, KeepsDisplaySizedPixelsInsideANarrowerSurface)
+{
     SurfacePtr screen = makeSurface(displayFormats()[5], 8, 4);
     SurfacePtr narrow = makeSurface(displayFormats()[3], 4, 2);   // 8-byte rows
     std::memset(narrow->pixels, 0, size_t(narrow->h) * narrow->pitch);
@@ -125,12 +130,12 @@ TEST(PlotPixel, KeepsDisplaySizedPixelsInsideANarrowerSurface) {
     plotPixel2x2(target, 1, 0, 0xFFFFFFFF);   // 32-bit pixels 1 (inside) and 2 (beyond the row)
     plotPixel(target, 3, 1, 0xFFFFFFFF);      // beyond the last row's end
     const std::vector<uint8_t> bytes = bytesOf(narrow.get());
-    const std::vector<uint8_t> expected = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<uint8_t> expected = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(bytes, expected);
 }
 
-TEST(PixelDispatch, ReportsUnsupportedDepthsOnEveryCall) {
+TEST(PixelDispatch, ReportsUnsupportedDepthsOnEveryCall)
+{
     SurfacePtr screen(SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 12, 0xF00, 0x0F0, 0x00F, 0));
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->format->BitsPerPixel, 12);
@@ -154,7 +159,8 @@ TEST(PixelDispatch, ReportsUnsupportedDepthsOnEveryCall) {
     }
 }
 
-TEST(PixelDispatch, RefusedLockLeavesEveryPixel) {
+TEST(PixelDispatch, RefusedLockLeavesEveryPixel)
+{
     for (const FormatCase& format : displayFormats()) {
         SCOPED_TRACE(format.name);
         SurfacePtr screen = makeSurface(format, 16, 16);
@@ -169,4 +175,4 @@ TEST(PixelDispatch, RefusedLockLeavesEveryPixel) {
     }
 }
 
-}  // namespace
+}   // namespace

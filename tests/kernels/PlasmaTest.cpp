@@ -7,15 +7,19 @@
 #include "kernels/PixelDispatch.h"
 #include "kernels/PixelTraits.h"
 #include "kernels/PlasmaWaves.h"
-#include "media/Surface.h"
 #include "kernels/TruncatedWave.h"
+#include "media/Surface.h"
 #include "tests/kernels/KernelFixtures.h"
 
 namespace {
 
-double wave(Wave w, double x) { return w == Wave::sine ? std::sin(x) : std::cos(x); }
+double wave(Wave w, double x)
+{
+    return w == Wave::sine ? std::sin(x) : std::cos(x);
+}
 
-TEST(TruncatedWave, AgreesWithTheLibraryEverywhere) {
+TEST(TruncatedWave, AgreesWithTheLibraryEverywhere)
+{
     std::mt19937_64 random(17);
     std::uniform_real_distribution<double> small(-10, 10);
     std::uniform_real_distribution<double> large(-3e6, 3e6);   // beyond the polynomial's range too
@@ -34,19 +38,22 @@ TEST(TruncatedWave, AgreesWithTheLibraryEverywhere) {
             truncatedWaves(first, a.data(), second, b.data(), scale, products.data(), count);
             truncatedWaves(first, a.data(), second, nullptr, 32, singles.data(), count);
             for (int i = 0; i < count; ++i) {
-                ASSERT_EQ(products[i], int32_t((wave(first, a[i]) * wave(second, b[i]) + 1) * scale)) << a[i] << " " << b[i];
+                ASSERT_EQ(products[i], int32_t((wave(first, a[i]) * wave(second, b[i]) + 1) * scale))
+                    << a[i] << " " << b[i];
                 ASSERT_EQ(singles[i], int32_t((wave(first, a[i]) + 1) * 32)) << a[i];
             }
         }
     });
 }
 
-TEST(TruncatedWave, DecidesValuesOnAnIntegerWithTheLibrary) {
+TEST(TruncatedWave, DecidesValuesOnAnIntegerWithTheLibrary)
+{
     // Zero arguments and the quarter turns land on integers or a hair beside
     // them, where only the library's own rounding decides.
     const double halfPi = std::acos(-1.0) / 2;
     std::vector<double> arguments = {0.0, -0.0};
-    for (int k = -8; k <= 8; ++k) arguments.push_back(k * halfPi);
+    for (int k = -8; k <= 8; ++k)
+        arguments.push_back(k * halfPi);
     std::vector<int32_t> sines(arguments.size()), cosines(arguments.size()), products(arguments.size());
     truncatedWaves(Wave::sine, arguments.data(), Wave::sine, nullptr, 32, sines.data(), int(arguments.size()));
     truncatedWaves(Wave::cosine, arguments.data(), Wave::cosine, nullptr, 32, cosines.data(), int(arguments.size()));
@@ -64,7 +71,8 @@ TEST(TruncatedWave, DecidesValuesOnAnIntegerWithTheLibrary) {
 
 // Regression: an infinite argument made the library answer NaN, whose
 // conversion to an integer is undefined and gave out-of-range table indices.
-TEST(TruncatedWave, GivesZeroForArgumentsThatAreNoNumber) {
+TEST(TruncatedWave, GivesZeroForArgumentsThatAreNoNumber)
+{
     const double arguments[] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
     int32_t out[2] = {-5, -5};
     truncatedWaves(Wave::sine, arguments, Wave::cosine, arguments, 8, out, 2);
@@ -72,7 +80,8 @@ TEST(TruncatedWave, GivesZeroForArgumentsThatAreNoNumber) {
     EXPECT_EQ(out[1], 0);
 }
 
-TEST(PlasmaWaves, AtTimeZero) {
+TEST(PlasmaWaves, AtTimeZero)
+{
     const auto waves = std::make_unique<PlasmaWaves>(0.0, false);
     EXPECT_EQ(waves->rows[0][0], 8);
     EXPECT_EQ(waves->rows[1][0], 16);
@@ -82,10 +91,12 @@ TEST(PlasmaWaves, AtTimeZero) {
     EXPECT_EQ(waves->shifts[2][0], 64);
 }
 
-TEST(PlasmaWaves, MatchTheFormulasAndStayInRange) {
+TEST(PlasmaWaves, MatchTheFormulasAndStayInRange)
+{
     std::mt19937_64 random(23);
     std::vector<double> times = {0.0, 1.0, 20.0, 1234.5678, 600000.0, 1e8};
-    for (int i = 0; i < 20; ++i) times.push_back(std::uniform_real_distribution<double>(0, 2e6)(random));
+    for (int i = 0; i < 20; ++i)
+        times.push_back(std::uniform_real_distribution<double>(0, 2e6)(random));
     const int rowTop[6] = {16, 32, 16, 16, 32, 16};
     const int columnTop[3] = {16, 32, 16};
     for (double time : times) {
@@ -116,19 +127,21 @@ TEST(PlasmaWaves, MatchTheFormulasAndStayInRange) {
     }
 }
 
-TEST(PlasmaPacking, FillsTheFiveSixFiveFields) {
+TEST(PlasmaPacking, FillsTheFiveSixFiveFields)
+{
     struct Case {
         uint32_t red, green, blue, pixel;
     };
-    const Case cases[] = {{31, 63, 31, 0xFFFF}, {0, 64, 0, 0x0800}, {32, 0, 0, 0x0000},
-                          {0, 0, 32, 0x0020}, {1, 1, 1, 0x0821}};
+    const Case cases[] = {
+        {31, 63, 31, 0xFFFF}, {0, 64, 0, 0x0800}, {32, 0, 0, 0x0000}, {0, 0, 32, 0x0020}, {1, 1, 1, 0x0821}};
     for (const Case& c : cases)
         EXPECT_EQ(Pixel16::packPlasma(c.red, c.green, c.blue), c.pixel) << c.red << " " << c.green << " " << c.blue;
 }
 
 class PlasmaByFormat : public testing::TestWithParam<FormatCase> {};
 
-TEST_P(PlasmaByFormat, MatchesReferenceAtRandomTimes) {
+TEST_P(PlasmaByFormat, MatchesReferenceAtRandomTimes)
+{
     const FormatCase& format = GetParam();
     SurfacePtr screen = makeSurface(format, 641, 482);   // the rest beyond 640x480 stays
     DisplayScope display(screen.get());
@@ -152,7 +165,8 @@ TEST_P(PlasmaByFormat, MatchesReferenceAtRandomTimes) {
 INSTANTIATE_TEST_SUITE_P(AllFormats, PlasmaByFormat, testing::ValuesIn(displayFormats()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FillPlasma, FirstPixelAtTimeZeroReadsTheLastColumnEntries) {
+TEST(FillPlasma, FirstPixelAtTimeZeroReadsTheLastColumnEntries)
+{
     SurfacePtr screen = makeSurface(displayFormats()[5], 640, 480);
     DisplayScope display(screen.get());
     Surface target(screen.get());
@@ -165,7 +179,8 @@ TEST(FillPlasma, FirstPixelAtTimeZeroReadsTheLastColumnEntries) {
     EXPECT_EQ(static_cast<uint32_t*>(screen->pixels)[0], red << 16 | green << 8 | blue);
 }
 
-TEST(FillPlasma, SameTimeSamePicture) {
+TEST(FillPlasma, SameTimeSamePicture)
+{
     SurfacePtr screen = makeSurface(displayFormats()[3], 640, 480);
     DisplayScope display(screen.get());
     Surface target(screen.get());
@@ -179,7 +194,8 @@ TEST(FillPlasma, SameTimeSamePicture) {
 
 // Regression: a target smaller than 640x480 was written past its end; a
 // clock that is no number made table indices out of range.
-TEST(FillPlasma, DrawsNothingItCannotDrawSafely) {
+TEST(FillPlasma, DrawsNothingItCannotDrawSafely)
+{
     struct Case {
         const char* what;
         int width, height, targetFormat;
@@ -209,4 +225,4 @@ TEST(FillPlasma, DrawsNothingItCannotDrawSafely) {
     }
 }
 
-}  // namespace
+}   // namespace

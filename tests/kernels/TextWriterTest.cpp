@@ -10,20 +10,26 @@
 namespace {
 
 // The formats by pixel size: 1, 2, 3 and 4 bytes.
-const FormatCase& formatOfSize(int bytes) { return displayFormats()[bytes == 1 ? 0 : bytes + 1]; }
+const FormatCase& formatOfSize(int bytes)
+{
+    return displayFormats()[bytes == 1 ? 0 : bytes + 1];
+}
 
-SurfacePtr blankSurface(int bytes, int width, int height) {
+SurfacePtr blankSurface(int bytes, int width, int height)
+{
     SurfacePtr surface = makeSurface(formatOfSize(bytes), width, height);
     std::memset(surface->pixels, 0, size_t(surface->h) * surface->pitch);
     return surface;
 }
 
 // Which pixels of a 16-bit surface hold something.
-bool lit(const SDL_Surface* surface, int x, int y) {
+bool lit(const SDL_Surface* surface, int x, int y)
+{
     return static_cast<const uint16_t*>(surface->pixels)[y * (surface->pitch / 2) + x] != 0;
 }
 
-TEST(Font8x8, HoldsTheGlyphsWithTheirGaps) {
+TEST(Font8x8, HoldsTheGlyphsWithTheirGaps)
+{
     struct Case {
         char character;
         uint8_t rows[8];
@@ -42,12 +48,15 @@ TEST(Font8x8, HoldsTheGlyphsWithTheirGaps) {
         EXPECT_TRUE(std::equal(c.rows, c.rows + 8, font8x8[c.character - 32])) << c.character;
     // Bit 0 is set only in the asterisk and the underscore.
     for (int glyph = 0; glyph < 96; ++glyph) {
-        if (glyph == '*' - 32 || glyph == '_' - 32) continue;
-        for (int row = 0; row < 8; ++row) ASSERT_EQ(font8x8[glyph][row] & 1, 0) << glyph;
+        if (glyph == '*' - 32 || glyph == '_' - 32)
+            continue;
+        for (int row = 0; row < 8; ++row)
+            ASSERT_EQ(font8x8[glyph][row] & 1, 0) << glyph;
     }
 }
 
-TEST(DrawText, FrameCounterCoversSevenColumnsPerCell) {
+TEST(DrawText, FrameCounterCoversSevenColumnsPerCell)
+{
     SurfacePtr screen = blankSurface(2, 640, 480);
     drawText(screen.get(), 0, 0, "FPS:60", 0xFFFFFFFF);
     int right = -1, bottom = -1;
@@ -62,13 +71,16 @@ TEST(DrawText, FrameCounterCoversSevenColumnsPerCell) {
     EXPECT_EQ(bottom, 6);
 }
 
-TEST(DrawText, UnderscoresLeaveOnePixelGaps) {
+TEST(DrawText, UnderscoresLeaveOnePixelGaps)
+{
     SurfacePtr screen = blankSurface(2, 64, 16);
     drawText(screen.get(), 0, 0, "___", 0xFFFFFFFF);
-    for (int x = 0; x < 24; ++x) EXPECT_EQ(lit(screen.get(), x, 7), x % 8 != 7) << x;
+    for (int x = 0; x < 24; ++x)
+        EXPECT_EQ(lit(screen.get(), x, 7), x % 8 != 7) << x;
 }
 
-TEST(DrawText, CodesOutsideTheFontDrawTheHouse) {
+TEST(DrawText, CodesOutsideTheFontDrawTheHouse)
+{
     SurfacePtr expected = blankSurface(2, 64, 8);
     drawText(expected.get(), 0, 0, "\x7F", 0xFFFFFFFF);
     for (const char* text : {"\n", "\t", "\x80", "\xC8", "\xFF", "\x01"}) {
@@ -78,14 +90,16 @@ TEST(DrawText, CodesOutsideTheFontDrawTheHouse) {
     }
 }
 
-TEST(DrawText, EmptyTextDrawsNothing) {
+TEST(DrawText, EmptyTextDrawsNothing)
+{
     SurfacePtr screen = blankSurface(2, 64, 8);
     drawText(screen.get(), 0, 0, "", 0xFFFFFFFF);
     const std::vector<uint8_t> bytes = bytesOf(screen.get());
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), ptrdiff_t(bytes.size()));
 }
 
-TEST(DrawText, WritesTheColourInTheTargetsPixelSize) {
+TEST(DrawText, WritesTheColourInTheTargetsPixelSize)
+{
     struct Case {
         int bytes;
         uint32_t colour;
@@ -111,7 +125,8 @@ TEST(DrawText, WritesTheColourInTheTargetsPixelSize) {
 // bottom or left of 0 were written outside the surface (into other rows or
 // past the buffer). Each case is compared with a plain clipped writer over
 // the whole buffer.
-TEST(DrawText, ClipsToTheSurfaceAndStopsPastTheRightEdge) {
+TEST(DrawText, ClipsToTheSurfaceAndStopsPastTheRightEdge)
+{
     struct Case {
         int x, y;
         const char* text;
@@ -138,14 +153,16 @@ TEST(DrawText, ClipsToTheSurfaceAndStopsPastTheRightEdge) {
     }
 }
 
-TEST(DrawText, MatchesReferenceOnRandomLines) {
+TEST(DrawText, MatchesReferenceOnRandomLines)
+{
     std::mt19937 random(41);
     for (int round = 0; round < 40; ++round) {
         const int bytes = 1 + round % 4;
         SurfacePtr screen = makeSurface(formatOfSize(bytes), 101, 37);
         fillRandom(screen.get(), random);
         std::string text(random() % 20, ' ');
-        for (char& character : text) character = char(1 + random() % 255);
+        for (char& character : text)
+            character = char(1 + random() % 255);
         const int x = int(random() % 140) - 20, y = int(random() % 50) - 10;
         const uint32_t colour = random();
         reference::Image expected(screen.get());
@@ -155,7 +172,8 @@ TEST(DrawText, MatchesReferenceOnRandomLines) {
     }
 }
 
-TEST(DrawText, LocksAndUnlocksATargetThatNeedsIt) {
+TEST(DrawText, LocksAndUnlocksATargetThatNeedsIt)
+{
     SurfacePtr screen = blankSurface(2, 64, 8);
     screen->flags |= SDL_ASYNCBLIT;   // SDL now requires a lock
     drawText(screen.get(), 0, 0, "_", 0xFFFFFFFF);
@@ -166,4 +184,4 @@ TEST(DrawText, LocksAndUnlocksATargetThatNeedsIt) {
     EXPECT_TRUE(lit(screen.get(), 8, 7));
 }
 
-}  // namespace
+}   // namespace

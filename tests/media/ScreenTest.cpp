@@ -35,7 +35,7 @@ protected:
     }
 };
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -52,7 +52,7 @@ void expectFresh(const Screen& screen)
     EXPECT_EQ(screen.fps, 0.0);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Screen, StartsNamedWithoutSurfaceAndClock)
 {
@@ -97,7 +97,10 @@ TEST_F(ClockTest, ResetRestartsSmoothingFromOne)
 
 TEST_F(ClockTest, LongGapEntersWithOneTenthCappedAtOneSecond)
 {
-    struct Case { uint32_t gap; double expected; };
+    struct Case {
+        uint32_t gap;
+        double expected;
+    };
     for (const Case& c : {Case{5000, 509.0}, Case{20000, 1000.0}}) {
         screen.lastTick = 1000;
         screen.frameTime = 10.0;
@@ -174,7 +177,7 @@ SDL_Surface* openDisplay()
     return SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(ScreenDisplay, FlipShowsDisplayAndAdvancesClock)
 {
@@ -205,7 +208,7 @@ void recordPresent(SDL_Surface* picture)
     presented.push_back(picture);
 }
 
-}  // namespace
+}   // namespace
 
 // A platform that shows the picture its own way (--fill enlarges it into a
 // larger display) is handed every frame in place of SDL_Flip; the clock
@@ -239,7 +242,9 @@ TEST(ScreenDisplay, FlipHandsTheFrameToAnInstalledPresenter)
 TEST(ScreenDisplay, DestructionSaysGoodbyeThenReleases)
 {
     CaptureStderr();
-    { Screen empty; }
+    {
+        Screen empty;
+    }
     EXPECT_EQ(GetCapturedStderr(), "SCREEN --\n");
 
     SDL_Surface* display = openDisplay();
@@ -249,9 +254,8 @@ TEST(ScreenDisplay, DestructionSaysGoodbyeThenReleases)
         Screen screen;
         screen.surface = display;
     }
-    EXPECT_EQ(GetCapturedStderr(),
-              "SCREEN --\nKilling Surface 'SCREEN'\nSurface: 'SCREEN' 640x480x16 (SWSURFACE)\n"
-              "         ARGB0565 00000000 0000F800 000007E0 0000001F\n");
+    EXPECT_EQ(GetCapturedStderr(), "SCREEN --\nKilling Surface 'SCREEN'\nSurface: 'SCREEN' 640x480x16 (SWSURFACE)\n"
+                                   "         ARGB0565 00000000 0000F800 000007E0 0000001F\n");
     SDL_Quit();
 }
 
@@ -280,7 +284,7 @@ struct CountingApplication : Application {
 int CountingApplication::starts = 0;
 int CountingApplication::stops = 0;
 
-}  // namespace
+}   // namespace
 
 TEST(Application, InitFailureEndsWithStatusOne)
 {

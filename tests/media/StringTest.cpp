@@ -27,7 +27,7 @@ std::string textOf(const String& s)
     return s.text ? std::string(s.text) : std::string("<null>");
 }
 
-}  // namespace
+}   // namespace
 
 TEST(String, StartsWithoutText)
 {
@@ -143,7 +143,7 @@ void recordBox(const char* caption, const char* text)
     boxes.push_back(std::string(caption) + "|" + text);
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Error, ReportShowsBoxThenWritesMessageAsOneLine)
 {

@@ -31,11 +31,10 @@ protected:
     }
 };
 
-std::string releaseLines(const std::string& name, const std::string& size, const char* kind,
-                         const std::string& layout)
+std::string releaseLines(const std::string& name, const std::string& size, const char* kind, const std::string& layout)
 {
-    return "Killing Surface '" + name + "'\nSurface: '" + name + "' " + size + " (" + kind + ")\n" +
-           "         " + layout + "\n";
+    return "Killing Surface '" + name + "'\nSurface: '" + name + "' " + size + " (" + kind + ")\n" + "         " +
+           layout + "\n";
 }
 
 SDL_Surface* makeArgb(int width, int height)
@@ -50,8 +49,8 @@ SDL_Surface* makeRgb32(int width, int height)
 
 Uint32 pixelAt(const SDL_Surface* surface, int x, int y)
 {
-    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
-                     x * surface->format->BytesPerPixel;
+    const Uint8* p =
+        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
     switch (surface->format->BytesPerPixel) {
     case 1: return *p;
     case 2: return *reinterpret_cast<const Uint16*>(p);
@@ -92,7 +91,7 @@ std::string messageOf(const std::function<void()>& action)
     return "<nothing thrown>";
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SurfaceTest, CreateFollowsDepthTable)
 {
@@ -140,7 +139,10 @@ TEST_F(SurfaceTest, EightBitCreateHoldsColourCube)
     Surface picture;
     ASSERT_TRUE(picture.create(0, 4, 4, 8));
     const SDL_Color* colours = picture.surface->format->palette->colors;
-    struct Entry { int index; int red, green, blue; };
+    struct Entry {
+        int index;
+        int red, green, blue;
+    };
     for (const Entry& e : {Entry{0, 0, 0, 0}, Entry{255, 224, 224, 192}, Entry{1 * 32 + 2 * 4 + 3, 32, 64, 192}}) {
         EXPECT_EQ(colours[e.index].r, e.red) << e.index;
         EXPECT_EQ(colours[e.index].g, e.green) << e.index;
@@ -203,7 +205,12 @@ TEST_F(SurfaceTest, ReleaseWritesThreeLinesAndNamesNone)
                       "ARGB8888 FF000000 00FF0000 0000FF00 000000FF")},
         {"glyphs", [] { return SDL_CreateRGBSurface(0, 5, 1, 8, 0, 0, 0, 0); },
          releaseLines("glyphs", "5x1x8", "SWSURFACE", "ARGB0000 00000000 00000000 00000000 00000000")},
-        {"video", [] { SDL_Surface* s = makeRgb32(2, 2); markAsVideoMemory(s); return s; },
+        {"video",
+         [] {
+             SDL_Surface* s = makeRgb32(2, 2);
+             markAsVideoMemory(s);
+             return s;
+         },
          releaseLines("video", "2x2x32", "HWSURFACE", "ARGB0888 00000000 00FF0000 0000FF00 000000FF")},
     };
     for (const Case& c : cases) {
@@ -348,7 +355,10 @@ TEST_F(SurfaceTest, AlphaBlendsAndZeroSwitchesItOff)
     black.surface = makeRgb32(1, 1);
     black.name.assign("black");
 
-    struct Case { int alpha; Uint32 lowest, highest; };
+    struct Case {
+        int alpha;
+        Uint32 lowest, highest;
+    };
     for (const Case& c : {Case{128, 0x7F7F7F, 0x808080}, Case{0, 0xFFFFFF, 0xFFFFFF}, Case{255, 0xFFFFFF, 0xFFFFFF}}) {
         setPixel32(black.surface, 0, 0, 0);
         EXPECT_TRUE(white.setAlpha(c.alpha, c.alpha == 255)) << c.alpha;
@@ -476,7 +486,7 @@ int answeringBlit(SDL_Surface*, SDL_Rect*, SDL_Surface*, SDL_Rect*)
     return blitAnswer;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SurfaceTest, BlitAnsweredMinusTwoMarksLost)
 {
@@ -512,7 +522,9 @@ TEST_F(SurfaceTest, BorrowedSurfaceIsNeverFreedHere)
     setPixel32(foreign, 1, 1, 0xABCDEF);
 
     CaptureStderr();
-    { Surface borrowed(foreign); }
+    {
+        Surface borrowed(foreign);
+    }
     EXPECT_EQ(GetCapturedStderr(), "");
 
     // Regression: release, create, load and conversions freed a surface that
@@ -561,8 +573,8 @@ std::vector<Uint8> tinyTga()
 {
     // One list, header then pixels: GCC 12 took an insert of the pixels
     // for a read past the header's bounds (-Warray-bounds).
-    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20,       // header
-            0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};                 // BGR pixels
+    return {0, 0, 2,   0, 0,   0, 0,   0, 0, 0,   0,   0,  2, 0, 2, 0, 24, 0x20,   // header
+            0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};                       // BGR pixels
 }
 
 void writeFile(const char* path, const std::vector<Uint8>& bytes)
@@ -573,7 +585,7 @@ void writeFile(const char* path, const std::vector<Uint8>& bytes)
     fclose(file);
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SurfaceTest, LoadsBmpAndTga)
 {
@@ -631,10 +643,7 @@ namespace {
 // the old one back.
 class BudgetLimit {
 public:
-    explicit BudgetLimit(size_t limit) : saved_(pictureBudget().limit())
-    {
-        pictureBudget().setLimit(limit);
-    }
+    explicit BudgetLimit(size_t limit) : saved_(pictureBudget().limit()) { pictureBudget().setLimit(limit); }
     ~BudgetLimit() { pictureBudget().setLimit(saved_); }
 
 private:
@@ -643,8 +652,7 @@ private:
 
 bool refusedForSize(const std::string& message, const std::string& name)
 {
-    return message.rfind("Cannot Load Bitmap: '" + name + "' (pictures too large: ", 0) == 0 &&
-           message.back() == ')';
+    return message.rfind("Cannot Load Bitmap: '" + name + "' (pictures too large: ", 0) == 0 && message.back() == ')';
 }
 
 // A BMP header asking SDL for a 30000x30000 8-bit picture (858 MiB), with no
@@ -669,7 +677,7 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SurfaceTest, PicturesTogetherStayWithinTheBudget)
 {
@@ -703,7 +711,8 @@ TEST_F(SurfaceTest, PreparedRunsCountAgainstTheBudgetOrAreNotKept)
     picture.borrowed = 1;
     for (int y = 0; y < 64; ++y) {   // every fourth alpha along a row: runs of every kind
         uint32_t* row = reinterpret_cast<uint32_t*>(picture.row(y));
-        for (int x = 0; x < 64; ++x) row[x] = uint32_t(x * 4) << 24 | 0x336699u;
+        for (int x = 0; x < 64; ++x)
+            row[x] = uint32_t(x * 4) << 24 | 0x336699u;
     }
     const size_t held = pictureBudget().held();
     ASSERT_TRUE(picture.setAlpha(255, true));
@@ -753,9 +762,7 @@ TEST_F(SurfaceTest, ConversionBeyondTheBudgetKeepsThePicture)
 
 TEST_F(SurfaceTest, LoadBeyondTheBudgetNamesThePathAndTheCause)
 {
-    const std::vector<Uint8> grey = TgaBuilder(11, 256, 256, 8)
-                                        .pixels(runLengthEncode(Bytes(256 * 256, 9), 1))
-                                        .bytes();
+    const std::vector<Uint8> grey = TgaBuilder(11, 256, 256, 8).pixels(runLengthEncode(Bytes(256 * 256, 9), 1)).bytes();
     writeFile("drift.tga", grey);
     const size_t held = pictureBudget().held();
     Surface picture;

@@ -19,9 +19,14 @@ TestDriver driver;
 
 std::string flagWords(uint32_t flags)
 {
-    struct Named { uint32_t flag; const char* word; };
-    const Named names[] = {{SDL_HWSURFACE, "HWSURFACE"}, {SDL_FULLSCREEN, "FULLSCREEN"},
-                           {SDL_ANYFORMAT, "ANYFORMAT"}, {SDL_DOUBLEBUF, "DOUBLEBUF"}};
+    struct Named {
+        uint32_t flag;
+        const char* word;
+    };
+    const Named names[] = {{SDL_HWSURFACE, "HWSURFACE"},
+                           {SDL_FULLSCREEN, "FULLSCREEN"},
+                           {SDL_ANYFORMAT, "ANYFORMAT"},
+                           {SDL_DOUBLEBUF, "DOUBLEBUF"}};
     std::string words;
     for (const Named& n : names)
         if (flags & n.flag) {
@@ -100,40 +105,88 @@ struct ModeCase {
 
 const std::string LONG_GAP(1200, ' ');
 
-}  // namespace
+}   // namespace
 
 TEST_F(VideoModeTest, AsksSdlForWhatTheStringSays)
 {
     const std::vector<ModeCase> cases = {
-        {"demo mode, emulation ignores the answer", "640x480x16 fullscreen sysram emulation", {"640x480"}, {},
-         {"ok 640x480x16 FULLSCREEN", "set 640x480x16 FULLSCREEN"}, nullptr},
-        {"refused without emulation", "640x480x16 fullscreen sysram", {"640x480"}, {},
-         {"ok 640x480x16 FULLSCREEN"}, "Cannot Set VideoMode"},
-        {"letter case does not matter", "640X480X16 FullScreen SYSRAM Emulation", {"640x480"}, {},
-         {"ok 640x480x16 FULLSCREEN", "set 640x480x16 FULLSCREEN"}, nullptr},
-        {"no depth: display depth in video memory", "640x480", {}, {},
-         {"ok 640x480x{D} HWSURFACE", "set 640x480x{D} HWSURFACE"}, nullptr},
-        {"second alternative after a failed set", "1024x768x32 FULLSCREEN;640x480x16", {}, {"1024x768"},
-         {"ok 1024x768x32 HWSURFACE|FULLSCREEN", "set 1024x768x32 HWSURFACE|FULLSCREEN",
-          "ok 640x480x16 HWSURFACE", "set 640x480x16 HWSURFACE"}, nullptr},
-        {"other option words", "800x600x16 doublebuf anyformat", {}, {},
-         {"ok 800x600x16 HWSURFACE|ANYFORMAT|DOUBLEBUF", "set 800x600x16 HWSURFACE|ANYFORMAT|DOUBLEBUF"}, nullptr},
-        {"depth 0 passed as written", "640x480x0 sysram", {}, {},
-         {"ok 640x480x0 SWSURFACE", "set 640x480x0 SWSURFACE"}, nullptr},
+        {"demo mode, emulation ignores the answer",
+         "640x480x16 fullscreen sysram emulation",
+         {"640x480"},
+         {},
+         {"ok 640x480x16 FULLSCREEN", "set 640x480x16 FULLSCREEN"},
+         nullptr},
+        {"refused without emulation",
+         "640x480x16 fullscreen sysram",
+         {"640x480"},
+         {},
+         {"ok 640x480x16 FULLSCREEN"},
+         "Cannot Set VideoMode"},
+        {"letter case does not matter",
+         "640X480X16 FullScreen SYSRAM Emulation",
+         {"640x480"},
+         {},
+         {"ok 640x480x16 FULLSCREEN", "set 640x480x16 FULLSCREEN"},
+         nullptr},
+        {"no depth: display depth in video memory",
+         "640x480",
+         {},
+         {},
+         {"ok 640x480x{D} HWSURFACE", "set 640x480x{D} HWSURFACE"},
+         nullptr},
+        {"second alternative after a failed set",
+         "1024x768x32 FULLSCREEN;640x480x16",
+         {},
+         {"1024x768"},
+         {"ok 1024x768x32 HWSURFACE|FULLSCREEN", "set 1024x768x32 HWSURFACE|FULLSCREEN", "ok 640x480x16 HWSURFACE",
+          "set 640x480x16 HWSURFACE"},
+         nullptr},
+        {"other option words",
+         "800x600x16 doublebuf anyformat",
+         {},
+         {},
+         {"ok 800x600x16 HWSURFACE|ANYFORMAT|DOUBLEBUF", "set 800x600x16 HWSURFACE|ANYFORMAT|DOUBLEBUF"},
+         nullptr},
+        {"depth 0 passed as written",
+         "640x480x0 sysram",
+         {},
+         {},
+         {"ok 640x480x0 SWSURFACE", "set 640x480x0 SWSURFACE"},
+         nullptr},
         {"default overrides the rest", "640x480x16 default", {}, {}, {"set 640x480x{D} SWSURFACE"}, nullptr},
         {"default alone", "Default", {}, {}, {"set 640x480x{D} SWSURFACE"}, nullptr},
-        {"default as fallback", "640x480x16;default", {"640x480"}, {},
-         {"ok 640x480x16 HWSURFACE", "set 640x480x{D} SWSURFACE"}, nullptr},
+        {"default as fallback",
+         "640x480x16;default",
+         {"640x480"},
+         {},
+         {"ok 640x480x16 HWSURFACE", "set 640x480x{D} SWSURFACE"},
+         nullptr},
         {"null string", "<null>", {}, {}, {"set 640x480x{D} SWSURFACE"}, nullptr},
-        {"nothing fits", "320x200x8;320x240x8 fullscreen", {"320x"}, {},
-         {"ok 320x200x8 HWSURFACE", "ok 320x240x8 HWSURFACE|FULLSCREEN"}, "Cannot Set VideoMode"},
+        {"nothing fits",
+         "320x200x8;320x240x8 fullscreen",
+         {"320x"},
+         {},
+         {"ok 320x200x8 HWSURFACE", "ok 320x240x8 HWSURFACE|FULLSCREEN"},
+         "Cannot Set VideoMode"},
         // Regression: the remaining text was copied whole into a 1000-byte buffer.
-        {"words beyond 999 characters are not read", "640x480x16" + LONG_GAP + "fullscreen", {}, {},
-         {"ok 640x480x16 HWSURFACE", "set 640x480x16 HWSURFACE"}, nullptr},
-        {"fallback beyond 999 characters still tried", "1x1x16" + LONG_GAP + ";default", {"1x1"}, {},
-         {"ok 1x1x16 HWSURFACE", "set 640x480x{D} SWSURFACE"}, nullptr},
-        {"default mode failing keeps SDL's reason", "<null>", {}, {"640x480"},
-         {"set 640x480x{D} SWSURFACE"}, "Couldn't set 640x480x{D} video mode: refused by the test driver\n"},
+        {"words beyond 999 characters are not read",
+         "640x480x16" + LONG_GAP + "fullscreen",
+         {},
+         {},
+         {"ok 640x480x16 HWSURFACE", "set 640x480x16 HWSURFACE"},
+         nullptr},
+        {"fallback beyond 999 characters still tried",
+         "1x1x16" + LONG_GAP + ";default",
+         {"1x1"},
+         {},
+         {"ok 1x1x16 HWSURFACE", "set 640x480x{D} SWSURFACE"},
+         nullptr},
+        {"default mode failing keeps SDL's reason",
+         "<null>",
+         {},
+         {"640x480"},
+         {"set 640x480x{D} SWSURFACE"},
+         "Couldn't set 640x480x{D} video mode: refused by the test driver\n"},
     };
     setVideoModeCalls(&recordingCalls);
     for (const ModeCase& c : cases) {

@@ -1,17 +1,17 @@
 // Links the tracker's start-up object and delete operators (registered by
 // name in memtrack/CMakeLists.txt).
-#include <gtest/gtest.h>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <new>
-#include <string>
-#include <vector>
 #include "TrackerFiles.h"
 #include "memtrack/AddressText.h"
 #include "memtrack/DeleteOperators.h"
 #include "memtrack/MemoryTracker.h"
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <vector>
 
 #ifndef __cpp_sized_deallocation
 // Compilers that leave sized deallocation off (clang before 17) do not
@@ -29,8 +29,10 @@ namespace {
 // already there.
 struct TeardownWitness {
     bool armed = false;
-    ~TeardownWitness() {
-        if (!armed) return;
+    ~TeardownWitness()
+    {
+        if (!armed)
+            return;
         std::fputs(exiting && fileExists(leakReport) ? "report written before static teardown\n"
                                                      : "static teardown came first\n",
                    stderr);
@@ -53,21 +55,24 @@ protected:
     void TearDown() override { EXPECT_EQ(unitCount, 0u); }
 };
 
-}  // namespace
+}   // namespace
 
 // Caught: the start-up step removed memory.log before the command line was
 // read, so that even --help deleted a file of that name; the program removes
 // it once it knows it will run the show. Runs first, before any tracked
 // release logs a line.
-TEST_F(DeleteOperatorHook, theStartUpLeavesMemoryLogForTheProgramToRemove) {
+TEST_F(DeleteOperatorHook, theStartUpLeavesMemoryLogForTheProgramToRemove)
+{
     EXPECT_TRUE(clearLogAtStart);
 }
 
-TEST_F(DeleteOperatorHook, untrackedBlocksReturnToTheNextDefinition) {
+TEST_F(DeleteOperatorHook, untrackedBlocksReturnToTheNextDefinition)
+{
     EXPECT_TRUE(heapDeleteIsForwarded());
 }
 
-TEST_F(DeleteOperatorHook, ordinaryObjectsAreDeletedThroughEveryFormSilently) {
+TEST_F(DeleteOperatorHook, ordinaryObjectsAreDeletedThroughEveryFormSilently)
+{
     const std::align_val_t align64{64};
     const std::vector<std::pair<const char*, std::function<void()>>> forms = {
         {"plain", [] { ::operator delete(::operator new(24)); }},
@@ -75,18 +80,21 @@ TEST_F(DeleteOperatorHook, ordinaryObjectsAreDeletedThroughEveryFormSilently) {
         {"aligned", [=] { ::operator delete(::operator new(24, align64), align64); }},
         {"sized aligned", [=] { ::operator delete(::operator new(24, align64), 24, align64); }},
         {"nothrow", [] { ::operator delete(::operator new(24, std::nothrow), std::nothrow); }},
-        {"aligned nothrow", [=] { ::operator delete(::operator new(24, align64, std::nothrow), align64, std::nothrow); }},
+        {"aligned nothrow",
+         [=] { ::operator delete(::operator new(24, align64, std::nothrow), align64, std::nothrow); }},
         {"delete expression", [] { delete new Counted; }},
         {"over-aligned delete expression", [] { delete new OverAligned; }},
         {"library objects", [] { std::vector<std::string>(50, std::string(100, 'x')); }},
     };
     Counted::destroyed = 0;
-    for (const auto& form : forms) form.second();
+    for (const auto& form : forms)
+        form.second();
     EXPECT_EQ(Counted::destroyed, 1);
     EXPECT_FALSE(fileExists(memoryLog));
 }
 
-TEST_F(DeleteOperatorHook, nullIsIgnoredByEveryForm) {
+TEST_F(DeleteOperatorHook, nullIsIgnoredByEveryForm)
+{
     const std::align_val_t align64{64};
     ::operator delete(nullptr);
     ::operator delete(nullptr, 24);
@@ -98,7 +106,8 @@ TEST_F(DeleteOperatorHook, nullIsIgnoredByEveryForm) {
     EXPECT_FALSE(fileExists(memoryLog));
 }
 
-TEST_F(DeleteOperatorHook, trackedBlocksGoToTheTrackerFromEveryForm) {
+TEST_F(DeleteOperatorHook, trackedBlocksGoToTheTrackerFromEveryForm)
+{
     const std::align_val_t align16{16};
     const std::vector<std::pair<const char*, std::function<void(void*)>>> forms = {
         {"plain", [](void* p) { ::operator delete(p); }},
@@ -120,13 +129,14 @@ TEST_F(DeleteOperatorHook, trackedBlocksGoToTheTrackerFromEveryForm) {
         EXPECT_EQ(unitCount, 0u) << form.first;
         const std::vector<std::string> lines = readLines(memoryLog);
         ASSERT_EQ(lines.size(), 1u) << form.first;
-        EXPECT_EQ(lines[0], "?\?(00000)::??" + std::string(27, ' ') + "   delete(" +
-                                AddressText(address, 10).c_str() + ")")
+        EXPECT_EQ(lines[0],
+                  "?\?(00000)::??" + std::string(27, ' ') + "   delete(" + AddressText(address, 10).c_str() + ")")
             << form.first;
     }
 }
 
-TEST_F(DeleteOperatorHook, theExitStepWritesTheReportBeforeStaticTeardown) {
+TEST_F(DeleteOperatorHook, theExitStepWritesTheReportBeforeStaticTeardown)
+{
     EXPECT_EXIT(
         {
             witness.armed = true;

@@ -1,14 +1,14 @@
 // Where the leak report lands: the folder the program started in, else the
 // user's state folder; never the folder the program moved to later.
-#include <gtest/gtest.h>
+#include "memtrack/LeakReportFile.h"
+#include "PlantedFiles.h"
+#include "TrackerFiles.h"
+#include "memtrack/MemoryTracker.h"
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "PlantedFiles.h"
-#include "TrackerFiles.h"
-#include "memtrack/LeakReportFile.h"
-#include "memtrack/MemoryTracker.h"
 
 using namespace memtrack;
 
@@ -18,24 +18,30 @@ namespace {
 // folder such as an installed one.
 const char* const unwritableFolder = "/proc";
 
-std::string currentFolder() {
+std::string currentFolder()
+{
     char path[4096];
     return getcwd(path, sizeof path) ? path : "";
 }
 
-bool isFolder(const std::string& path) {
+bool isFolder(const std::string& path)
+{
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void setOrUnset(const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+void setOrUnset(const char* name, const char* value)
+{
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 class LeakReportFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         scratch = currentFolder();
         ASSERT_FALSE(scratch.empty());
         ASSERT_EQ(std::system("rm -rf start elsewhere state home"), 0);
@@ -45,7 +51,8 @@ protected:
         savedXdg = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
         savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ASSERT_EQ(chdir(scratch.c_str()), 0);
         rememberStartFolder();
         setOrUnset("XDG_STATE_HOME", savedXdg.empty() ? nullptr : savedXdg.c_str());
@@ -53,7 +60,8 @@ protected:
     }
 
     // Starts "the program" in `folder`, then moves to `later`.
-    void startIn(const char* folder, const char* later) {
+    void startIn(const char* folder, const char* later)
+    {
         ASSERT_EQ(chdir(folder), 0);
         rememberStartFolder();
         ASSERT_EQ(chdir(later), 0);
@@ -64,9 +72,10 @@ protected:
     std::string savedHome;
 };
 
-}  // namespace
+}   // namespace
 
-TEST(StateFolder, followsXdgStateHomeThenHome) {
+TEST(StateFolder, followsXdgStateHomeThenHome)
+{
     struct Case {
         const char* xdg;
         const char* home;
@@ -75,7 +84,7 @@ TEST(StateFolder, followsXdgStateHomeThenHome) {
     const Case cases[] = {
         {"/var/state", "/home/elf", "/var/state/yulemark"},
         {nullptr, "/home/elf", "/home/elf/.local/state/yulemark"},
-        {"", "/home/elf", "/home/elf/.local/state/yulemark"},            // empty means unset
+        {"", "/home/elf", "/home/elf/.local/state/yulemark"},                 // empty means unset
         {"relative/state", "/home/elf", "/home/elf/.local/state/yulemark"},   // only absolute paths count
         {nullptr, "relative-home", nullptr},
         {nullptr, nullptr, nullptr},
@@ -92,14 +101,16 @@ TEST(StateFolder, followsXdgStateHomeThenHome) {
     }
 }
 
-TEST(StateFolder, refusesAPathThatDoesNotFit) {
+TEST(StateFolder, refusesAPathThatDoesNotFit)
+{
     char folder[16];
     EXPECT_FALSE(stateFolder("/a/long/state/folder", nullptr, folder, sizeof folder));
     EXPECT_TRUE(stateFolder("/s", nullptr, folder, sizeof folder));
     EXPECT_STREQ(folder, "/s/yulemark");
 }
 
-TEST_F(LeakReportFileTest, makeFoldersCreatesEveryMissingParentPrivately) {
+TEST_F(LeakReportFileTest, makeFoldersCreatesEveryMissingParentPrivately)
+{
     const std::string deep = scratch + "/state/a//b/yulemark/";
     EXPECT_TRUE(makeFolders(deep.c_str()));
     EXPECT_TRUE(isFolder(scratch + "/state/a/b/yulemark"));
@@ -115,7 +126,8 @@ TEST_F(LeakReportFileTest, makeFoldersCreatesEveryMissingParentPrivately) {
 
 // Fault caught: the report followed the program into the folder it moved to
 // (the data folder, possibly an installed one) instead of where it started.
-TEST_F(LeakReportFileTest, reportStaysInTheStartFolderAfterAChangeOfDirectory) {
+TEST_F(LeakReportFileTest, reportStaysInTheStartFolderAfterAChangeOfDirectory)
+{
     startIn("start", "../elsewhere");
     writeLeakReport();
     EXPECT_TRUE(fileExists((scratch + "/start/memleaks.log").c_str()));
@@ -124,7 +136,8 @@ TEST_F(LeakReportFileTest, reportStaysInTheStartFolderAfterAChangeOfDirectory) {
     EXPECT_NE(report.find("No memory leaks\r\n"), std::string::npos);
 }
 
-TEST_F(LeakReportFileTest, unwritableStartFolderSendsTheReportToXdgStateHome) {
+TEST_F(LeakReportFileTest, unwritableStartFolderSendsTheReportToXdgStateHome)
+{
     const std::string state = scratch + "/state/nested";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     setenv("HOME", (scratch + "/home").c_str(), 1);
@@ -137,7 +150,8 @@ TEST_F(LeakReportFileTest, unwritableStartFolderSendsTheReportToXdgStateHome) {
     EXPECT_FALSE(isFolder(scratch + "/home")) << "HOME is only the fallback";
 }
 
-TEST_F(LeakReportFileTest, withoutXdgStateHomeTheReportGoesUnderHome) {
+TEST_F(LeakReportFileTest, withoutXdgStateHomeTheReportGoesUnderHome)
+{
     unsetenv("XDG_STATE_HOME");
     setenv("HOME", (scratch + "/home").c_str(), 1);
     startIn(unwritableFolder, scratch.c_str());
@@ -147,7 +161,8 @@ TEST_F(LeakReportFileTest, withoutXdgStateHomeTheReportGoesUnderHome) {
 
 // Fault caught: a report that could be written nowhere must be dropped, not
 // crash the process at exit or land in the working directory.
-TEST_F(LeakReportFileTest, noPlaceAtAllDropsTheReport) {
+TEST_F(LeakReportFileTest, noPlaceAtAllDropsTheReport)
+{
     unsetenv("XDG_STATE_HOME");
     unsetenv("HOME");
     startIn(unwritableFolder, scratch.c_str());
@@ -156,7 +171,8 @@ TEST_F(LeakReportFileTest, noPlaceAtAllDropsTheReport) {
     EXPECT_FALSE(fileExists(leakReport));
 }
 
-TEST_F(LeakReportFileTest, reportReplacesTheOldOneInTheStateFolder) {
+TEST_F(LeakReportFileTest, reportReplacesTheOldOneInTheStateFolder)
+{
     const std::string state = scratch + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     ASSERT_TRUE(makeFolders((state + "/yulemark").c_str()));
@@ -171,7 +187,8 @@ TEST_F(LeakReportFileTest, reportReplacesTheOldOneInTheStateFolder) {
 // Caught: the report was opened with O_CREAT|O_TRUNC and followed a link
 // planted under its name in a shared start folder, so a run as root
 // overwrote the file it pointed at.
-TEST_F(LeakReportFileTest, aPlantedNameInTheStartFolderIsLeftAloneAndTheReportGoesToTheStateFolder) {
+TEST_F(LeakReportFileTest, aPlantedNameInTheStartFolderIsLeftAloneAndTheReportGoesToTheStateFolder)
+{
     const std::string state = scratch + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     writeFile(victimFile, victimText);   // beside the start folder, where "../" leads

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <regex>
-#include <string>
-#include <vector>
 #include "TrackerFiles.h"
 #include "memtrack/AddressText.h"
 #include "memtrack/MemoryTracker.h"
 #include "memtrack/TrackerLog.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
 
 using namespace memtrack;
 
@@ -19,17 +19,21 @@ const std::string dashLine = " " + std::string(109, '-') + " ";
 
 class LeakReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         removeTrackerFiles();
         clearLogAtStart = false;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         exiting = false;
-        for (AllocationUnit* unit : units) trackRelease("??", 0, "??", typeDelete, unit->reportedAddress);
+        for (AllocationUnit* unit : units)
+            trackRelease("??", 0, "??", typeDelete, unit->reportedAddress);
         EXPECT_EQ(unitCount, 0u);
     }
 
-    AllocationUnit* track(uint32_t size, unsigned line) {
+    AllocationUnit* track(uint32_t size, unsigned line)
+    {
         AllocationUnit* unit = trackAllocation(size, "src/app/LeakReportTest.cpp", line, "makeLeak", typeNew);
         EXPECT_NE(unit, nullptr);
         units.push_back(unit);
@@ -39,7 +43,8 @@ protected:
     std::vector<AllocationUnit*> units;
 };
 
-std::string localDate() {
+std::string localDate()
+{
     const std::time_t now = std::time(nullptr);
     char text[16];
     std::strftime(text, sizeof text, "%m/%d/%Y", std::localtime(&now));
@@ -47,7 +52,8 @@ std::string localDate() {
 }
 
 // Checks the three framing lines and the two empty lines after them.
-void expectFraming(const std::vector<std::string>& lines) {
+void expectFraming(const std::vector<std::string>& lines)
+{
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], dashLine);
     EXPECT_TRUE(std::regex_match(lines[1], std::regex("\\| {32}Memory leak report for:  "
@@ -59,7 +65,8 @@ void expectFraming(const std::vector<std::string>& lines) {
 }
 
 // One row of the leak table for a unit of 100 bytes made by track().
-std::string rowFor(const AllocationUnit* unit, const char* unusedHex) {
+std::string rowFor(const AllocationUnit* unit, const char* unusedHex)
+{
     char line[8];
     std::snprintf(line, sizeof line, "%05u", unsigned(unit->ownerLine));
     return std::string(AddressText(unit->reportedAddress, 10).c_str()) + " 0x00000064 " +
@@ -67,9 +74,10 @@ std::string rowFor(const AllocationUnit* unit, const char* unusedHex) {
            "       N" + "    LeakReportTest.cpp(" + line + ")::makeLeak";
 }
 
-}  // namespace
+}   // namespace
 
-TEST_F(LeakReportTest, anEmptyTableReportsNoLeaksWithTheLocalDate) {
+TEST_F(LeakReportTest, anEmptyTableReportsNoLeaksWithTheLocalDate)
+{
     const std::string dateBefore = localDate();
     writeLeakReport();
     const std::string dateAfter = localDate();
@@ -84,7 +92,8 @@ TEST_F(LeakReportTest, anEmptyTableReportsNoLeaksWithTheLocalDate) {
     EXPECT_TRUE(date == dateBefore || date == dateAfter) << date;
 }
 
-TEST_F(LeakReportTest, anEmptyTableGivesBackTheSpareRecords) {
+TEST_F(LeakReportTest, anEmptyTableGivesBackTheSpareRecords)
+{
     trackRelease("??", 0, "??", typeDelete, track(8, 1)->reportedAddress);
     units.clear();
     ASSERT_NE(spareBlockCount, 0u);
@@ -96,13 +105,18 @@ TEST_F(LeakReportTest, anEmptyTableGivesBackTheSpareRecords) {
     EXPECT_NE(track(8, 2), nullptr) << "records are made again on demand";
 }
 
-TEST_F(LeakReportTest, leftUnitsAreCountedAndListedInBucketOrder) {
-    const struct { unsigned count; const char* countLine; } cases[] = {
+TEST_F(LeakReportTest, leftUnitsAreCountedAndListedInBucketOrder)
+{
+    const struct {
+        unsigned count;
+        const char* countLine;
+    } cases[] = {
         {1, "1 memory leak found:"},
         {2, "2 memory leaks found:"},
     };
     for (const auto& c : cases) {
-        while (units.size() < c.count) track(100, 40 + unsigned(units.size()));
+        while (units.size() < c.count)
+            track(100, 40 + unsigned(units.size()));
         std::fill_n(static_cast<char*>(units[0]->reportedAddress), 8, 'x');   // two words used
 
         writeLeakReport();
@@ -112,8 +126,10 @@ TEST_F(LeakReportTest, leftUnitsAreCountedAndListedInBucketOrder) {
         expectFraming(lines);
         EXPECT_EQ(lines[5], c.countLine);
         EXPECT_EQ(lines[6], "");
-        EXPECT_EQ(lines[7], "   Addr       Size       Addr       Size                        BreakOn BreakOn              ");
-        EXPECT_EQ(lines[8], " Reported   Reported    Actual     Actual     Unused    Method  Dealloc Realloc Allocated by ");
+        EXPECT_EQ(lines[7],
+                  "   Addr       Size       Addr       Size                        BreakOn BreakOn              ");
+        EXPECT_EQ(lines[8],
+                  " Reported   Reported    Actual     Actual     Unused    Method  Dealloc Realloc Allocated by ");
         EXPECT_EQ(lines[9], "---------- ---------- ---------- ---------- ---------- -------- ------- ------- "
                             "--------------------------------------------------- ");
         std::vector<AllocationUnit*> byBucket = units;
@@ -129,7 +145,8 @@ TEST_F(LeakReportTest, leftUnitsAreCountedAndListedInBucketOrder) {
     }
 }
 
-TEST_F(LeakReportTest, afterTheExitStepEveryReleaseRewritesTheReport) {
+TEST_F(LeakReportTest, afterTheExitStepEveryReleaseRewritesTheReport)
+{
     AllocationUnit* unit = track(16, 1);
     trackerExit();
     EXPECT_TRUE(exiting);
@@ -142,13 +159,15 @@ TEST_F(LeakReportTest, afterTheExitStepEveryReleaseRewritesTheReport) {
 
 // Caught: the start step removed memory.log before the program knew whether
 // it would run the show at all; the program clears it once it does.
-TEST_F(LeakReportTest, startLeavesTheLogTheClearRemovesItAndExitWritesTheReport) {
+TEST_F(LeakReportTest, startLeavesTheLogTheClearRemovesItAndExitWritesTheReport)
+{
     writeFile(memoryLog, "stale\r\n");
     EXPECT_EXIT(
         {
             clearLogAtStart = true;
             trackerStart();
-            if (!fileExists(memoryLog) || !clearLogAtStart) std::exit(2);
+            if (!fileExists(memoryLog) || !clearLogAtStart)
+                std::exit(2);
             clearLogIfDue();
             std::exit(fileExists(memoryLog) || clearLogAtStart ? 3 : 0);   // the report is written on the way out
         },

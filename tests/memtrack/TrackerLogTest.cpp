@@ -1,28 +1,31 @@
-#include <gtest/gtest.h>
-#include <string>
-#include <sys/stat.h>
+#include "memtrack/TrackerLog.h"
 #include "PlantedFiles.h"
 #include "TrackerFiles.h"
 #include "memtrack/MemoryTracker.h"
-#include "memtrack/TrackerLog.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
 
 using namespace memtrack;
 
 class TrackerLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         removeTrackerFiles();
         clearLogAtStart = false;
     }
 };
 
-TEST_F(TrackerLogTest, appendsEachLineWithCarriageReturnAndNewline) {
+TEST_F(TrackerLogTest, appendsEachLineWithCarriageReturnAndNewline)
+{
     trackerLog("first %d", 1);
     trackerLog("%s", "second");
     EXPECT_EQ(readFile(memoryLog), "first 1\r\nsecond\r\n");
 }
 
-TEST_F(TrackerLogTest, removesTheOldLogOnlyBeforeTheFirstLine) {
+TEST_F(TrackerLogTest, removesTheOldLogOnlyBeforeTheFirstLine)
+{
     writeFile(memoryLog, "stale line\r\n");
     clearLogAtStart = true;
     trackerLog("fresh");
@@ -32,13 +35,15 @@ TEST_F(TrackerLogTest, removesTheOldLogOnlyBeforeTheFirstLine) {
 }
 
 // Regression: a line longer than the 2048-byte buffer must be cut at 2047 characters.
-TEST_F(TrackerLogTest, cutsOverlongLinesAt2047Characters) {
+TEST_F(TrackerLogTest, cutsOverlongLinesAt2047Characters)
+{
     const std::string longText(5000, 'x');
     trackerLog("%s", longText.c_str());
     EXPECT_EQ(readFile(memoryLog), std::string(2047, 'x') + "\r\n");
 }
 
-TEST_F(TrackerLogTest, dropsTheLineWhenTheLogCannotBeOpened) {
+TEST_F(TrackerLogTest, dropsTheLineWhenTheLogCannotBeOpened)
+{
     ASSERT_EQ(mkdir(memoryLog, 0755), 0);   // a directory cannot be opened for appending
     trackerLog("lost");
     struct stat info {};
@@ -50,7 +55,8 @@ TEST_F(TrackerLogTest, dropsTheLineWhenTheLogCannotBeOpened) {
 // Caught: memory.log was opened with fopen("ab"), which follows a link
 // planted under its name, and removed with remove(), which also took an
 // empty folder of that name.
-TEST_F(TrackerLogTest, neverWritesOrRemovesAnythingButARegularFileOfItsOwn) {
+TEST_F(TrackerLogTest, neverWritesOrRemovesAnythingButARegularFileOfItsOwn)
+{
     ASSERT_EQ(std::system("rm -rf shared nowhere.txt && mkdir shared"), 0);
     writeFile(victimFile, victimText);
     ASSERT_EQ(chdir("shared"), 0);

@@ -22,7 +22,8 @@ constexpr int ADVANCE = 26;
 constexpr int FIRST_CODE = 32;
 
 // Columns of a glyph's cell that hold ink in the rows the demo keeps.
-std::vector<std::vector<int>> inkColumnsOfEveryGlyph(const RgbaImage& font) {
+std::vector<std::vector<int>> inkColumnsOfEveryGlyph(const RgbaImage& font)
+{
     std::vector<std::vector<int>> glyphs(96);
     for (int code = FIRST_CODE; code < FIRST_CODE + 96; ++code) {
         for (int column = 0; column < CELL; ++column) {
@@ -38,7 +39,8 @@ std::vector<std::vector<int>> inkColumnsOfEveryGlyph(const RgbaImage& font) {
     return glyphs;
 }
 
-std::vector<bool> coveredColumns(const RgbaImage& figure) {
+std::vector<bool> coveredColumns(const RgbaImage& figure)
+{
     std::vector<bool> covered(size_t(figure.width), false);
     for (int y = 0; y < figure.height; ++y) {
         for (int x = 0; x < figure.width; ++x) {
@@ -53,7 +55,8 @@ std::vector<bool> coveredColumns(const RgbaImage& figure) {
 // Whether any glyph of `text`, drawn centred on the swing's text column,
 // shares a screen column with the figure drawn at its place for that swing.
 bool runsUnderFigure(const char* text, double swing, const std::vector<std::vector<int>>& glyphs,
-                     const std::vector<bool>& figure) {
+                     const std::vector<bool>& figure)
+{
     ScrollerState state;
     state.swing = swing;
     const int length = int(std::strlen(text));
@@ -73,11 +76,11 @@ bool runsUnderFigure(const char* text, double swing, const std::vector<std::vect
 
 // Rows whose text the show fixes:
 // longer than the space beside the figure, and not this text's to shorten.
-const std::set<int> FIXED_ROWS = {0, 23, 62, 63, 64, 71, 111,
-                                  151, 162, 163, 165, 206, 225, 242, 260, 261};
+const std::set<int> FIXED_ROWS = {0, 23, 62, 63, 64, 71, 111, 151, 162, 163, 165, 206, 225, 242, 260, 261};
 
 // Caught: 93 of 126 text rows ran under her at the swing's right end.
-TEST(ScrollerClearance, NoRowOfOurOwnRunsUnderTheFigureAtEitherEndOfTheSwing) {
+TEST(ScrollerClearance, NoRowOfOurOwnRunsUnderTheFigureAtEitherEndOfTheSwing)
+{
     const auto glyphs = inkColumnsOfEveryGlyph(paintGlyphFont());
     const auto figure = coveredColumns(paintMotherChristmas());
     int checked = 0;
@@ -97,7 +100,8 @@ TEST(ScrollerClearance, NoRowOfOurOwnRunsUnderTheFigureAtEitherEndOfTheSwing) {
 }
 
 // The check itself: a row as wide as the screen must meet her.
-TEST(ScrollerClearance, AWideRowIsSeenUnderTheFigure) {
+TEST(ScrollerClearance, AWideRowIsSeenUnderTheFigure)
+{
     const auto glyphs = inkColumnsOfEveryGlyph(paintGlyphFont());
     const auto figure = coveredColumns(paintMotherChristmas());
     EXPECT_TRUE(runsUnderFigure("MMMMMMMMMMMMMMMMMMMMMMM", 0.0, glyphs, figure));
@@ -105,4 +109,4 @@ TEST(ScrollerClearance, AWideRowIsSeenUnderTheFigure) {
     EXPECT_FALSE(runsUnderFigure("M", 320.0, glyphs, figure));
 }
 
-}  // namespace
+}   // namespace

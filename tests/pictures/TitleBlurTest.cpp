@@ -26,7 +26,8 @@ constexpr int bandBottom = 200;
 constexpr int bandLeft = 40;
 constexpr int bandRight = 600;
 
-RgbaImage blurred(const RgbaImage& picture, int frame) {
+RgbaImage blurred(const RgbaImage& picture, int frame)
+{
     RgbaImage out(picture.width, picture.height);
     const int pitch = picture.width * 4;
     blurRows(reinterpret_cast<const uint8_t*>(picture.pixels.data()), pitch,
@@ -36,7 +37,8 @@ RgbaImage blurred(const RgbaImage& picture, int frame) {
 
 class TitleBlur : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         pictures = new std::map<std::string, RgbaImage>();
         for (const PakFile& file : paintPictures()) {
             (*pictures)[file.name] = decodeTga(file.bytes).image;
@@ -47,9 +49,10 @@ protected:
     static const RgbaImage& picture(const std::string& name) { return pictures->at(name); }
 
     // The opening with the foreground at rest and the blurred title over it.
-    static RgbaImage shownOverTheOpening(const RgbaImage& title) {
-        return stacked({&picture("fond01.tga"), &picture("fond02.tga"), &picture("fond03.tga"),
-                        &picture("fond04.tga"), &title});
+    static RgbaImage shownOverTheOpening(const RgbaImage& title)
+    {
+        return stacked(
+            {&picture("fond01.tga"), &picture("fond02.tga"), &picture("fond03.tga"), &picture("fond04.tga"), &title});
     }
 
     static std::map<std::string, RgbaImage>* pictures;
@@ -58,7 +61,8 @@ protected:
 std::map<std::string, RgbaImage>* TitleBlur::pictures = nullptr;
 
 // The band's pixels that the title covers by at least a quarter.
-std::vector<Rgba> bandPixels(const RgbaImage& shown, const RgbaImage& title) {
+std::vector<Rgba> bandPixels(const RgbaImage& shown, const RgbaImage& title)
+{
     std::vector<Rgba> pixels;
     for (int y = bandTop; y < bandBottom; ++y) {
         for (int x = bandLeft; x < bandRight; ++x) {
@@ -72,7 +76,8 @@ std::vector<Rgba> bandPixels(const RgbaImage& shown, const RgbaImage& title) {
 
 // Caught: a silver-grey smear (169,179,191), saturation 0.12, from a white
 // halo and white clear pixels.
-TEST_F(TitleBlur, BlurredTitleReadsAsIceBlue) {
+TEST_F(TitleBlur, BlurredTitleReadsAsIceBlue)
+{
     for (int frame : {8, lastFrame}) {
         SCOPED_TRACE(testing::Message() << "blur frame " << frame);
         const RgbaImage title = blurred(picture("yulemark.tga"), frame);
@@ -89,14 +94,16 @@ TEST_F(TitleBlur, BlurredTitleReadsAsIceBlue) {
 
 // Caught: a straight ribbon that stayed a sharp red line 500 pixels long
 // across the most blurred frame.
-TEST_F(TitleBlur, RibbonBlursAwayWithTheLetters) {
+TEST_F(TitleBlur, RibbonBlursAwayWithTheLetters)
+{
     for (int frame = 0; frame <= lastFrame; ++frame) {
         EXPECT_LE(longestRedRun(blurred(picture("yulemark.tga"), frame), 64), 100) << "blur frame " << frame;
     }
 }
 
 // The check itself: a straight red bar keeps its run through every blur.
-TEST_F(TitleBlur, AStraightRedBarIsSeenInTheMostBlurredFrame) {
+TEST_F(TitleBlur, AStraightRedBarIsSeenInTheMostBlurredFrame)
+{
     RgbaImage bar(640, 480);
     for (Rgba& p : bar.pixels) {
         p = Rgba{158, 200, 255, 0};
@@ -109,4 +116,4 @@ TEST_F(TitleBlur, AStraightRedBarIsSeenInTheMostBlurredFrame) {
     EXPECT_GT(longestRedRun(blurred(bar, lastFrame), 64), 300);
 }
 
-}  // namespace
+}   // namespace

@@ -54,7 +54,14 @@ TEST(CommandLine, AcceptsEveryOptionAndItsValues)
         {{"--fi"}, RunMode::show, fill, 0, false, 0, "", 0.0, false},
         {{"--capture", "show.mkv"}, RunMode::capture, full, 0, false, 0, "show.mkv", 0.0, false},
         {{"--capture", "out/a.mkv", "--seconds", "12.5", "--start", "11", "--scale", "2"},
-         RunMode::capture, full, 2, false, 11, "out/a.mkv", 12.5, false},
+         RunMode::capture,
+         full,
+         2,
+         false,
+         11,
+         "out/a.mkv",
+         12.5,
+         false},
         {{"--seconds", "30", "--capture", "x.mkv"}, RunMode::capture, full, 0, false, 0, "x.mkv", 30.0, false},
         {{"--capture=x.WAV", "--se=.5", "-q"}, RunMode::capture, full, 0, false, 0, "x.WAV", 0.5, true},
         {{"--capture", "x.wav", "--seconds", "7."}, RunMode::capture, full, 0, false, 0, "x.wav", 7.0, false},
@@ -227,12 +234,12 @@ TEST(CommandLine, HelpNamesEveryOptionOfTheTable)
 TEST(CommandLine, HelpGivesTheSongsOrdersTheScenesAndTheFileTypes)
 {
     const std::string help = oneLine(helpText(44));
-    for (const char* expected : {"Song orders for --start: 0 to 43.", "the feedback zoom at 11",
-                                 "the plasma curtain at 19", "the end scroller at 24", ".mp4 H.264 and AAC",
-                                 ".mkv lossless FFV1 and FLAC", ".wav the music alone"})
+    for (const char* expected :
+         {"Song orders for --start: 0 to 43.", "the feedback zoom at 11", "the plasma curtain at 19",
+          "the end scroller at 24", ".mp4 H.264 and AAC", ".mkv lossless FFV1 and FLAC", ".wav the music alone"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected;
     const std::string unread = oneLine(helpText(0));
     EXPECT_NE(unread.find("Song orders for --start: 0 to the song's last."), std::string::npos) << unread;
 }
 
-}  // namespace
+}   // namespace

@@ -136,4 +136,4 @@ TEST_F(DataPakSearch, InstallationDataIsReachedFromTheExecutablesFolder)
     EXPECT_EQ(dataPakFolders(""), (std::vector<std::string>{"", YULEMARK_INSTALLED_DATA_DIR}));
 }
 
-}  // namespace
+}   // namespace

@@ -21,16 +21,12 @@ TEST(NoDisplay, OnlyADriverThatShowsNothingAndWasNotAskedForIsRefused)
         const char* requested;
         bool missing;
     } cases[] = {
-        {"offscreen", nullptr, true},
-        {"dummy", nullptr, true},
-        {"offscreen", "", true},       // an empty SDL_VIDEODRIVER asks for nothing
-        {nullptr, nullptr, true},      // no video driver at all
-        {"x11", nullptr, false},
-        {"wayland", nullptr, false},
-        {"KMSDRM", nullptr, false},
-        {"dummy", "dummy", false},     // tests and CI ask for it by name
-        {"offscreen", "offscreen", false},
-        {"x11", "x11", false},
+        {"offscreen", nullptr, true},      {"dummy", nullptr, true},
+        {"offscreen", "", true},    // an empty SDL_VIDEODRIVER asks for nothing
+        {nullptr, nullptr, true},   // no video driver at all
+        {"x11", nullptr, false},           {"wayland", nullptr, false},
+        {"KMSDRM", nullptr, false},        {"dummy", "dummy", false},   // tests and CI ask for it by name
+        {"offscreen", "offscreen", false}, {"x11", "x11", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(displayIsMissing(c.active, c.requested), c.missing)
@@ -44,9 +40,8 @@ TEST(WindowScale, LargestThatFitsTheDesktopAtMostTwo)
     const struct {
         int width, height, scale;
     } cases[] = {
-        {1600, 1200, 2}, {3840, 2160, 2}, {1280, 960, 2}, {1279, 960, 1},
-        {1280, 959, 1}, {1366, 768, 1}, {1920, 1080, 2}, {640, 480, 1},
-        {320, 200, 1}, {0, 0, 1},
+        {1600, 1200, 2}, {3840, 2160, 2}, {1280, 960, 2}, {1279, 960, 1}, {1280, 959, 1},
+        {1366, 768, 1},  {1920, 1080, 2}, {640, 480, 1},  {320, 200, 1},  {0, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(defaultWindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
@@ -70,9 +65,9 @@ TEST(WholePixelScale, LargestWholeScaleThatFitsTheScreen)
     const struct {
         int width, height, scale;
     } cases[] = {
-        {1600, 1200, 2}, {1920, 1080, 2}, {1920, 1200, 2}, {1280, 960, 2}, {1279, 960, 1},
-        {1280, 959, 1}, {1366, 768, 1}, {1024, 768, 1}, {2560, 1440, 3}, {3840, 2160, 4},
-        {640, 480, 1}, {320, 200, 1}, {0, 0, 1},
+        {1600, 1200, 2}, {1920, 1080, 2}, {1920, 1200, 2}, {1280, 960, 2},  {1279, 960, 1},
+        {1280, 959, 1},  {1366, 768, 1},  {1024, 768, 1},  {2560, 1440, 3}, {3840, 2160, 4},
+        {640, 480, 1},   {320, 200, 1},   {0, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(largestWholeScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
@@ -125,4 +120,4 @@ TEST_F(Enlarging, EveryPixelBecomesABlockAtItsPlace)
     }
 }
 
-}  // namespace
+}   // namespace

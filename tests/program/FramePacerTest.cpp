@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "media/Screen.h"
 #include "program/FramePacer.h"
 #include "show/Timeline.h"
-#include "media/Screen.h"
 
 namespace {
 
 // A simulated millisecond clock for the frame clock of SCREEN.
 uint32_t simulatedTick = 0;
-uint32_t readSimulatedTick() { return simulatedTick; }
+uint32_t readSimulatedTick()
+{
+    return simulatedTick;
+}
 
 class PacedClock : public ::testing::Test {
 protected:
@@ -103,7 +106,7 @@ TEST(FramePacer, ACheapFrameAfterALateOneMakesUpTheTime)
 // counter got a wait of about 4,294,967,290 ms, so SDL_Delay slept 49.7 days.
 TEST(FramePacer, WaitsStayWithinOneFrameAcrossTheTickWrap)
 {
-    const uint32_t workMs[] = {3, 30, 12, 20};   // early and late frames
+    const uint32_t workMs[] = {3, 30, 12, 20};              // early and late frames
     for (uint32_t before = 40; before <= 100; ++before) {   // the wrap falls on every phase
         FramePacer pacer;
         uint32_t tick = 0xFFFFFFFFu - before;
@@ -122,7 +125,10 @@ TEST(FramePacer, WaitsStayWithinOneFrameAcrossTheTickWrap)
 // hangs half-wiped; paced, every transition completes.
 TEST_F(PacedClock, EveryTransitionCompletesOnAFastMachineOnlyWhenPaced)
 {
-    struct Range { int songPosition; FrameScene scene; };
+    struct Range {
+        int songPosition;
+        FrameScene scene;
+    };
     const Range ranges[] = {{11, FrameScene::Zoom}, {19, FrameScene::Plasma}, {24, FrameScene::Scroller}};
     for (bool paced : {false, true}) {
         SCREEN.resetTiming();
@@ -138,4 +144,4 @@ TEST_F(PacedClock, EveryTransitionCompletesOnAFastMachineOnlyWhenPaced)
     }
 }
 
-}  // namespace
+}   // namespace

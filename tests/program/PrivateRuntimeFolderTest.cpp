@@ -70,8 +70,9 @@ TEST(RuntimeFolder, MissingUnlessAnAbsolutePathIsNamed)
         const char* value;
         bool missing;
     } cases[] = {
-        {nullptr, true}, {"", true}, {"run/user/0", true}, {"./run", true}, {"~/run", true},
-        {"/run/user/1000", false}, {"/nonexistent", false}, {"/", false},
+        {nullptr, true},         {"", true},      {"run/user/0", true},
+        {"./run", true},         {"~/run", true}, {"/run/user/1000", false},
+        {"/nonexistent", false}, {"/", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(runtimeFolderMissing(c.value), c.missing) << (c.value ? c.value : "(unset)");
@@ -134,4 +135,4 @@ TEST_F(PrivateRuntime, ARelativeValueIsReplacedForTheRunAndGivenBack)
     EXPECT_TRUE(entries(tmp).empty());
 }
 
-}  // namespace
+}   // namespace

@@ -107,4 +107,4 @@ TEST_F(QuitRequest, AnEscapePressCountsEvenWhenReleasedBeforeTheCheck)
     }
 }
 
-}  // namespace
+}   // namespace

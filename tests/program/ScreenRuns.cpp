@@ -166,8 +166,8 @@ int judgeSmooth(const Image& image, const Rect& rect)
     constexpr double leastBlendedShare = 0.25;
     int failures = blackOutside(image, rect);
     if (!reachesEveryEdge(image, rect)) {
-        std::printf("FAIL: the picture does not reach every edge of %dx%d+%d+%d\n", rect.width, rect.height,
-                    rect.left, rect.top);
+        std::printf("FAIL: the picture does not reach every edge of %dx%d+%d+%d\n", rect.width, rect.height, rect.left,
+                    rect.top);
         ++failures;
     }
     for (const bool columns : {false, true}) {
@@ -197,7 +197,7 @@ bool readNumbers(char** text, int count, int* numbers)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,24 +1,24 @@
 // The real demo, headless, against damaged copies of its own data.pak: every
 // case must end with its message and the exit status of a fatal error (1),
 // never a crash or a hang.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <unzip.h>
-#include <zip.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <unzip.h>
 #include <vector>
+#include <zip.h>
 
 #include "tests/support/TgaBuilder.h"
 
@@ -29,7 +29,8 @@ struct Member {
     Bytes bytes;
 };
 
-std::vector<Member> readArchive(const std::string& path) {
+std::vector<Member> readArchive(const std::string& path)
+{
     std::vector<Member> members;
     unzFile archive = unzOpen(path.c_str());
     if (!archive)
@@ -48,13 +49,15 @@ std::vector<Member> readArchive(const std::string& path) {
     return members;
 }
 
-void writeArchive(const std::string& path, const std::vector<Member>& members) {
+void writeArchive(const std::string& path, const std::vector<Member>& members)
+{
     zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(archive, nullptr);
     for (const Member& member : members) {
         zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                      Z_DEFLATED, Z_DEFAULT_COMPRESSION), ZIP_OK);
+        ASSERT_EQ(zipOpenNewFileInZip(archive, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(archive, member.bytes.data(), static_cast<unsigned>(member.bytes.size())),
                   ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(archive), ZIP_OK);
@@ -62,12 +65,14 @@ void writeArchive(const std::string& path, const std::vector<Member>& members) {
     ASSERT_EQ(zipClose(archive, nullptr), ZIP_OK);
 }
 
-Bytes readFile(const std::string& path) {
+Bytes readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const std::string& path, const Bytes& bytes) {
+void writeFile(const std::string& path, const Bytes& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -81,7 +86,8 @@ struct DemoRun {
 
 // Starts the demo in dir with the dummy drivers, standard error to
 // dir/stderr.txt; exits with 127 when it cannot be started.
-[[noreturn]] void execDemo(const std::string& dir, const std::string& exe) {
+[[noreturn]] void execDemo(const std::string& dir, const std::string& exe)
+{
     if (chdir(dir.c_str()) != 0)
         _exit(127);
     const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -99,7 +105,8 @@ struct DemoRun {
 
 // Runs the demo in dir; kills it after limitSeconds (a damaged archive must
 // stop start-up long before that).
-DemoRun runDemo(const std::string& dir, int limitSeconds, const std::string& exe = YULEMARK_EXE) {
+DemoRun runDemo(const std::string& dir, int limitSeconds, const std::string& exe = YULEMARK_EXE)
+{
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
@@ -131,7 +138,8 @@ class DamagedPakTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { members = readArchive(YULEMARK_DATA_PAK); }
 
-    std::string freshDir(const std::string& name) {
+    std::string freshDir(const std::string& name)
+    {
         // The test's own scratch folder: /tmp is shared with every other
         // build's run of this test, which would empty these folders mid-run.
         char here[4096];
@@ -155,15 +163,18 @@ constexpr int kFatalExitStatus = 1;
 constexpr size_t kSongLengthOffset = 64;
 constexpr size_t kOrderTableOffset = 80;
 
-std::string bitmapMessage(const std::string& member) {
+std::string bitmapMessage(const std::string& member)
+{
     return "Cannot Load Bitmap: 'zip:data.pak," + member + "'";
 }
 
-TEST_F(DamagedPakTest, RealArchiveHoldsSixteenMembers) {
+TEST_F(DamagedPakTest, RealArchiveHoldsSixteenMembers)
+{
     ASSERT_EQ(members.size(), 16u);
 }
 
-TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
+TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture)
+{
     // The first picture the demo loads is the wipe mask, so any archive that
     // cannot be read at all is reported against it.
     const Bytes real = readFile(YULEMARK_DATA_PAK);
@@ -175,7 +186,8 @@ TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
         {"no-archive", [](const std::string&) {}},
         {"empty-file", [](const std::string& path) { writeFile(path, {}); }},
         {"not-a-zip", [](const std::string& path) { writeFile(path, Bytes(4096, 'x')); }},
-        {"truncated-archive", [&](const std::string& path) { writeFile(path, Bytes(real.begin(), real.begin() + real.size() / 2)); }},
+        {"truncated-archive",
+         [&](const std::string& path) { writeFile(path, Bytes(real.begin(), real.begin() + real.size() / 2)); }},
     };
     for (const auto& damage : cases) {
         SCOPED_TRACE(damage.name);
@@ -191,7 +203,8 @@ TEST_F(DamagedPakTest, BrokenArchivesStopAtTheFirstPicture) {
     }
 }
 
-TEST_F(DamagedPakTest, EachMissingMemberIsNamed) {
+TEST_F(DamagedPakTest, EachMissingMemberIsNamed)
+{
     ASSERT_FALSE(members.empty());
     for (size_t missing = 0; missing < members.size(); ++missing) {
         const std::string& name = members[missing].name;
@@ -204,24 +217,29 @@ TEST_F(DamagedPakTest, EachMissingMemberIsNamed) {
         EXPECT_EQ(run.exitCode, kFatalExitStatus);
         const bool isModule = name.size() > 3 && name.compare(name.size() - 3, 3, ".xm") == 0;
         // Regression: the module's reason read "No error".
-        const std::string expected = isModule ? "Cannot Load Module: 'zip:data.pak," + name + "' (member '" + name +
-                                                    "' not found in 'data.pak')"
-                                              : bitmapMessage(name);
+        const std::string expected =
+            isModule ? "Cannot Load Module: 'zip:data.pak," + name + "' (member '" + name + "' not found in 'data.pak')"
+                     : bitmapMessage(name);
         EXPECT_NE(run.errors.find(expected), std::string::npos) << run.errors;
     }
 }
 
-TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
+TEST_F(DamagedPakTest, DamagedMemberContentIsRefused)
+{
     const struct {
         const char* member;
         const char* damage;
         std::function<void(Bytes&)> apply;
         const char* expected;
     } cases[] = {
-        {"data/wipe1.tga", "truncated", [](Bytes& b) { b.resize(b.size() / 2); }, "Cannot Load Bitmap: 'zip:data.pak,data/wipe1.tga'"},
-        {"data/logo.tga", "unknown image type", [](Bytes& b) { b[2] = 7; }, "Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'"},
-        {"data/font.tga", "header only", [](Bytes& b) { b.resize(18); }, "Cannot Load Bitmap: 'zip:data.pak,data/font.tga'"},
-        {"data/noel2.xm", "truncated", [](Bytes& b) { b.resize(200); }, "Cannot Load Module: 'zip:data.pak,data/noel2.xm' ("},
+        {"data/wipe1.tga", "truncated", [](Bytes& b) { b.resize(b.size() / 2); },
+         "Cannot Load Bitmap: 'zip:data.pak,data/wipe1.tga'"},
+        {"data/logo.tga", "unknown image type", [](Bytes& b) { b[2] = 7; },
+         "Cannot Load Bitmap: 'zip:data.pak,data/logo.tga'"},
+        {"data/font.tga", "header only", [](Bytes& b) { b.resize(18); },
+         "Cannot Load Bitmap: 'zip:data.pak,data/font.tga'"},
+        {"data/noel2.xm", "truncated", [](Bytes& b) { b.resize(200); },
+         "Cannot Load Module: 'zip:data.pak,data/noel2.xm' ("},
         // Regression: loaded, then the opening showed for ever in silence.
         {"data/noel2.xm", "no orders", [](Bytes& b) { b[kSongLengthOffset] = b[kSongLengthOffset + 1] = 0; },
          "Cannot Load Module: 'zip:data.pak,data/noel2.xm' (the song has no orders)"},
@@ -251,7 +269,8 @@ TEST_F(DamagedPakTest, DamagedMemberContentIsRefused) {
 // inflates from a few kilobytes to 2.6 MB and decodes to up to 256 MiB, so
 // the pictures together would take gigabytes. The budget for all pictures
 // (256 MiB) ends the demo at the first picture that would pass it.
-TEST_F(DamagedPakTest, HugePicturesStopAtTheBudget) {
+TEST_F(DamagedPakTest, HugePicturesStopAtTheBudget)
+{
     const struct {
         const char* name;
         uint8_t type, depth;
@@ -296,7 +315,8 @@ TEST_F(DamagedPakTest, HugePicturesStopAtTheBudget) {
 // fails as a missing one does, and the loose name counts as absent, so the
 // member is used (shown here by the demo reading every picture and stopping
 // only at the module, which these archives lack).
-TEST_F(DamagedPakTest, SpecialFilesAreNeverWaitedOn) {
+TEST_F(DamagedPakTest, SpecialFilesAreNeverWaitedOn)
+{
     std::vector<Member> withoutModule;
     for (const Member& member : members)
         if (member.name != "data/noel2.xm")
@@ -344,4 +364,4 @@ TEST_F(DamagedPakTest, SpecialFilesAreNeverWaitedOn) {
     }
 }
 
-}  // namespace
+}   // namespace

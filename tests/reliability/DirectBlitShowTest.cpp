@@ -16,14 +16,14 @@
 #include <set>
 #include <vector>
 
+#include "blit/DirectBlit.h"
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/EndScroller.h"
 #include "show/Frame.h"
 #include "show/Jitter.h"
 #include "show/Snowfall.h"
 #include "show/ZoomScene.h"
-#include "blit/DirectBlit.h"
-#include "media/Screen.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ struct Stay {
 // swing (after 6 s at rest) carrying the picture past the left edge, and the
 // greetings crossing the screen in 60 Hz steps.
 const Stay tour[] = {
-    {0, 6, 40, true},   {1, 4, 40, false},  {2, 8, 40, false},  {3, 8, 40, false},   {5, 8, 40, false},
-    {7, 8, 40, false},  {8, 8, 40, false},  {10, 4, 40, false}, {11, 70, 40, false}, {13, 6, 40, false},
-    {16, 4, 40, true},  {18, 20, 40, false}, {19, 70, 40, false}, {21, 40, 40, false}, {23, 50, 40, false},
+    {0, 6, 40, true},   {1, 4, 40, false},    {2, 8, 40, false},   {3, 8, 40, false},   {5, 8, 40, false},
+    {7, 8, 40, false},  {8, 8, 40, false},    {10, 4, 40, false},  {11, 70, 40, false}, {13, 6, 40, false},
+    {16, 4, 40, true},  {18, 20, 40, false},  {19, 70, 40, false}, {21, 40, 40, false}, {23, 50, 40, false},
     {24, 70, 40, true}, {25, 250, 40, false},
 };
 constexpr int greetingsFrames = 120;
@@ -53,13 +53,13 @@ uint64_t hashScreen()
     uint64_t hash = 1469598103934665603ull;   // FNV-1a over the visible bytes, row by row
     for (int y = 0; y < screen->h; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(screen->pixels) + size_t(y) * screen->pitch;
-        for (int i = 0; i < screen->w * 2; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+        for (int i = 0; i < screen->w * 2; ++i)
+            hash = (hash ^ row[i]) * 1099511628211ull;
     }
     return hash;
 }
 
-void drawFrame(Demo& demo, int songPosition, double frameTime, bool showFps, int& row,
-               std::vector<uint64_t>& hashes)
+void drawFrame(Demo& demo, int songPosition, double frameTime, bool showFps, int& row, std::vector<uint64_t>& hashes)
 {
     SCREEN.frameTime = frameTime;
     runFrame(demo, FrameInput{songPosition, row++ % 64, showFps});
@@ -72,7 +72,8 @@ void drawFrame(Demo& demo, int songPosition, double frameTime, bool showFps, int
 std::vector<uint64_t> hashTour(bool direct)
 {
     allowDirectBlits(direct);
-    if (access("data.pak", R_OK) != 0 && symlink(YULEMARK_DATA_PAK, "data.pak") != 0) return {};
+    if (access("data.pak", R_OK) != 0 && symlink(YULEMARK_DATA_PAK, "data.pak") != 0)
+        return {};
     std::vector<uint64_t> hashes;
     {
         std::unique_ptr<Demo> demo(new Demo);
@@ -86,7 +87,8 @@ std::vector<uint64_t> hashTour(bool direct)
             for (int i = 0; i < stay.frames; ++i)
                 drawFrame(*demo, stay.songPosition, stay.frameTime, stay.showFps, row, hashes);
         scroller.scrollY = greetingsAtTop;
-        for (int i = 0; i < greetingsFrames; ++i) drawFrame(*demo, 26, 16.7, false, row, hashes);
+        for (int i = 0; i < greetingsFrames; ++i)
+            drawFrame(*demo, 26, 16.7, false, row, hashes);
         feedback[0].release();
         feedback[1].release();
         SCREEN.release();
@@ -98,7 +100,8 @@ std::vector<uint64_t> hashTour(bool direct)
 std::vector<uint64_t> hashTourInChild(bool direct)
 {
     int ends[2];
-    if (pipe(ends) != 0) return {};
+    if (pipe(ends) != 0)
+        return {};
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
@@ -110,22 +113,25 @@ std::vector<uint64_t> hashTourInChild(bool direct)
     close(ends[1]);
     std::vector<uint64_t> hashes;
     uint64_t hash;
-    while (read(ends[0], &hash, sizeof hash) == ssize_t(sizeof hash)) hashes.push_back(hash);
+    while (read(ends[0], &hash, sizeof hash) == ssize_t(sizeof hash))
+        hashes.push_back(hash);
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
     return hashes;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(DirectBlitShow, EveryFrameHashesAsWithSdlsOwnBlits)
 {
     const std::vector<uint64_t> bySdl = hashTourInChild(false);
     const std::vector<uint64_t> direct = hashTour(true);
     size_t expectedFrames = greetingsFrames;
-    for (const Stay& stay : tour) expectedFrames += size_t(stay.frames);
+    for (const Stay& stay : tour)
+        expectedFrames += size_t(stay.frames);
     ASSERT_EQ(bySdl.size(), expectedFrames);
     ASSERT_EQ(direct.size(), expectedFrames);
     size_t same = 0;

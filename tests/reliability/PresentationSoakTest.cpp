@@ -191,4 +191,4 @@ TEST_F(PresentationSoak, EveryTransitionCompletesAtEveryPacedFrameTime)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -34,15 +34,47 @@ struct Stay {
 // curtain's reveal (84 frames from 21) and the scroller's first swing (after
 // 6 s at rest, 150 frames).
 const Stay tour[] = {
-    {0, 3, true},  {1, 3, false},  {2, 6, false},  {3, 6, false},  {4, 6, false},   {5, 8, false},
-    {6, 8, false}, {7, 6, false},  {8, 4, false},  {9, 4, false},  {10, 4, false},  {11, 70, false},
-    {12, 4, false}, {13, 2, false}, {14, 2, false}, {15, 2, false}, {16, 2, true},  {17, 4, false},
-    {18, 12, false}, {19, 70, false}, {20, 4, false}, {21, 30, false}, {22, 30, false}, {23, 30, false},
-    {24, 70, true}, {25, 30, false}, {26, 30, false}, {27, 30, false}, {28, 30, false}, {29, 30, false},
-    {30, 10, false}, {31, 4, false}, {32, 4, false}, {33, 4, false}, {34, 4, false},
+    {0, 3, true},
+    {1, 3, false},
+    {2, 6, false},
+    {3, 6, false},
+    {4, 6, false},
+    {5, 8, false},
+    {6, 8, false},
+    {7, 6, false},
+    {8, 4, false},
+    {9, 4, false},
+    {10, 4, false},
+    {11, 70, false},
+    {12, 4, false},
+    {13, 2, false},
+    {14, 2, false},
+    {15, 2, false},
+    {16, 2, true},
+    {17, 4, false},
+    {18, 12, false},
+    {19, 70, false},
+    {20, 4, false},
+    {21, 30, false},
+    {22, 30, false},
+    {23, 30, false},
+    {24, 70, true},
+    {25, 30, false},
+    {26, 30, false},
+    {27, 30, false},
+    {28, 30, false},
+    {29, 30, false},
+    {30, 10, false},
+    {31, 4, false},
+    {32, 4, false},
+    {33, 4, false},
+    {34, 4, false},
     // The song wraps to its restart position; a return to the very start
     // replays the opening with every transition already complete.
-    {24, 4, false}, {0, 4, false},  {11, 4, false}, {19, 4, false},
+    {24, 4, false},
+    {0, 4, false},
+    {11, 4, false},
+    {19, 4, false},
 };
 
 class PresentationTour : public DemoFixture {
@@ -86,9 +118,9 @@ TEST_F(PresentationTour, EverySceneAndTransitionIsDrawnAndEachTransitionComplete
         }
     }
 
-    const std::set<FrameScene> all = {FrameScene::Opening, FrameScene::OpeningToZoom, FrameScene::Zoom,
-                                      FrameScene::ZoomToPlasma, FrameScene::Plasma,
-                                      FrameScene::PlasmaToScroller, FrameScene::Scroller};
+    const std::set<FrameScene> all = {FrameScene::Opening,      FrameScene::OpeningToZoom, FrameScene::Zoom,
+                                      FrameScene::ZoomToPlasma, FrameScene::Plasma,        FrameScene::PlasmaToScroller,
+                                      FrameScene::Scroller};
     EXPECT_EQ(drawn, all);
     EXPECT_GE(timeline.wipeToZoom, wipeComplete);
     EXPECT_GE(timeline.wipeToPlasma, wipeComplete);
@@ -100,4 +132,4 @@ TEST_F(PresentationTour, EverySceneAndTransitionIsDrawnAndEachTransitionComplete
     EXPECT_GT(scroller.swing, 0.0);
 }
 
-}  // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-#include "resources/BmpSize.h"
 #include "resources/PictureBudget.h"
+#include "resources/BmpSize.h"
 #include "resources/TgaReader.h"
 
 #include "tests/support/TgaBuilder.h"
@@ -18,11 +18,13 @@ struct SurfaceFree {
 };
 using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-Picture makePicture(int width, int height, int depth) {
+Picture makePicture(int width, int height, int depth)
+{
     return Picture(SDL_CreateRGBSurface(0, width, height, depth, 0, 0, 0, 0));
 }
 
-TEST(PictureBudgetTest, AdmitsUpToTheLimitAndCountsWhatIsHeld) {
+TEST(PictureBudgetTest, AdmitsUpToTheLimitAndCountsWhatIsHeld)
+{
     PictureBudget budget(1000);
     Picture picture = makePicture(10, 10, 32);   // 400 bytes
     ASSERT_NE(picture, nullptr);
@@ -31,7 +33,7 @@ TEST(PictureBudgetTest, AdmitsUpToTheLimitAndCountsWhatIsHeld) {
     EXPECT_FALSE(budget.admits(1001));
     EXPECT_EQ(budget.refusals(), 1u);
     budget.hold(picture.get());
-    budget.hold(picture.get());                  // counted once
+    budget.hold(picture.get());   // counted once
     EXPECT_EQ(budget.held(), 400u);
     EXPECT_TRUE(budget.admits(600));
     EXPECT_FALSE(budget.admits(601));
@@ -40,11 +42,10 @@ TEST(PictureBudgetTest, AdmitsUpToTheLimitAndCountsWhatIsHeld) {
     EXPECT_FALSE(budget.admits(SIZE_MAX));
     EXPECT_FALSE(budget.admits(SIZE_MAX - 399));
     EXPECT_EQ(budget.refusals(), 4u);
-    EXPECT_EQ(std::string(budget.refusalText()).rfind("pictures too large: ", 0), 0u)
-        << budget.refusalText();
+    EXPECT_EQ(std::string(budget.refusalText()).rfind("pictures too large: ", 0), 0u) << budget.refusalText();
 
     Picture stranger = makePicture(4, 4, 8);
-    budget.forget(stranger.get());               // never held: nothing changes
+    budget.forget(stranger.get());   // never held: nothing changes
     budget.forget(nullptr);
     EXPECT_EQ(budget.held(), 400u);
     budget.forget(picture.get());
@@ -53,7 +54,8 @@ TEST(PictureBudgetTest, AdmitsUpToTheLimitAndCountsWhatIsHeld) {
     EXPECT_TRUE(budget.admits(1000));
 }
 
-TEST(PictureBudgetTest, RefusalTextGivesTheFigures) {
+TEST(PictureBudgetTest, RefusalTextGivesTheFigures)
+{
     PictureBudget budget(size_t(256) << 20);
     Picture picture = makePicture(1024, 64, 32);   // 256 KiB
     budget.hold(picture.get());
@@ -66,7 +68,8 @@ TEST(PictureBudgetTest, RefusalTextGivesTheFigures) {
 
 // The estimate made before allocating must be what SDL then allocates, or
 // the budget would drift from the pictures really held.
-TEST(PictureBudgetTest, PictureBytesMatchSdlsLayout) {
+TEST(PictureBudgetTest, PictureBytesMatchSdlsLayout)
+{
     for (int depth : {8, 16, 24, 32})
         for (int width = 1; width <= 9; ++width) {
             Picture picture = makePicture(width, 3, depth);
@@ -84,16 +87,15 @@ TEST(PictureBudgetTest, PictureBytesMatchSdlsLayout) {
 // Restores the shared budget's limit when a test is done with it.
 class SharedBudgetLimit {
 public:
-    explicit SharedBudgetLimit(size_t limit) : saved_(pictureBudget().limit()) {
-        pictureBudget().setLimit(limit);
-    }
+    explicit SharedBudgetLimit(size_t limit) : saved_(pictureBudget().limit()) { pictureBudget().setLimit(limit); }
     ~SharedBudgetLimit() { pictureBudget().setLimit(saved_); }
 
 private:
     size_t saved_;
 };
 
-Picture decodeTga(const Bytes& file) {
+Picture decodeTga(const Bytes& file)
+{
     SDL_RWops* stream = SDL_RWFromConstMem(file.data(), int(file.size()));
     Picture picture(loadTGA(stream));
     SDL_RWclose(stream);
@@ -101,12 +103,14 @@ Picture decodeTga(const Bytes& file) {
 }
 
 // A picture of width x height in repeat packets of one grey.
-Bytes greyTga(uint16_t width, uint16_t height) {
+Bytes greyTga(uint16_t width, uint16_t height)
+{
     return TgaBuilder(11, width, height, 8).pixels(runLengthEncode(Bytes(size_t(width) * height, 7), 1)).bytes();
 }
 
-TEST(PictureBudgetTest, TgaReaderConsultsTheSharedBudget) {
-    Picture held = makePicture(64, 64, 32);            // 16 KiB already held
+TEST(PictureBudgetTest, TgaReaderConsultsTheSharedBudget)
+{
+    Picture held = makePicture(64, 64, 32);   // 16 KiB already held
     pictureBudget().hold(held.get());
     const size_t before = pictureBudget().held();
     {
@@ -114,7 +118,7 @@ TEST(PictureBudgetTest, TgaReaderConsultsTheSharedBudget) {
         const unsigned refusals = pictureBudget().refusals();
         Picture fits = decodeTga(greyTga(64, 64));
         ASSERT_NE(fits, nullptr);
-        EXPECT_EQ(pictureBudget().held(), before);      // consulted, not charged
+        EXPECT_EQ(pictureBudget().held(), before);   // consulted, not charged
         EXPECT_EQ(decodeTga(greyTga(64, 65)), nullptr);
         EXPECT_EQ(pictureBudget().refusals(), refusals + 1);
     }
@@ -122,22 +126,35 @@ TEST(PictureBudgetTest, TgaReaderConsultsTheSharedBudget) {
 }
 
 // A BMP header of the Windows form (40-byte info header) or the OS/2 form.
-Bytes bmpHeader(int32_t width, int32_t height, uint16_t bits, bool os2 = false) {
+Bytes bmpHeader(int32_t width, int32_t height, uint16_t bits, bool os2 = false)
+{
     Bytes bytes = {'B', 'M'};
     auto put = [&bytes](uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bytes.push_back(i < 4 ? uint8_t(value >> (8 * i)) : 0);
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(i < 4 ? uint8_t(value >> (8 * i)) : 0);
     };
-    put(0, 4); put(0, 4); put(54, 4);
+    put(0, 4);
+    put(0, 4);
+    put(54, 4);
     if (os2) {
-        put(12, 4); put(uint32_t(width), 2); put(uint32_t(height), 2); put(1, 2); put(bits, 2);
+        put(12, 4);
+        put(uint32_t(width), 2);
+        put(uint32_t(height), 2);
+        put(1, 2);
+        put(bits, 2);
     } else {
-        put(40, 4); put(uint32_t(width), 4); put(uint32_t(height), 4); put(1, 2); put(bits, 2);
+        put(40, 4);
+        put(uint32_t(width), 4);
+        put(uint32_t(height), 4);
+        put(1, 2);
+        put(bits, 2);
         put(0, 24);
     }
     return bytes;
 }
 
-TEST(PictureBudgetTest, BmpSizeComesFromTheHeader) {
+TEST(PictureBudgetTest, BmpSizeComesFromTheHeader)
+{
     const struct {
         const char* what;
         Bytes file;
@@ -157,13 +174,14 @@ TEST(PictureBudgetTest, BmpSizeComesFromTheHeader) {
         SDL_RWops* stream = SDL_RWFromConstMem(c.file.data(), int(c.file.size()));
         SDL_RWseek(stream, 0, RW_SEEK_SET);
         EXPECT_EQ(bmpPictureBytes(stream), c.bytes);
-        EXPECT_EQ(SDL_RWtell(stream), 0);              // left where it was
+        EXPECT_EQ(SDL_RWtell(stream), 0);   // left where it was
         SDL_RWclose(stream);
     }
     EXPECT_EQ(bmpPictureBytes(nullptr), 0u);
 }
 
-TEST(PictureBudgetTest, BmpSizeIsWhatSdlMakes) {
+TEST(PictureBudgetTest, BmpSizeIsWhatSdlMakes)
+{
     for (int depth : {8, 24, 32}) {
         SCOPED_TRACE(depth);
         Picture original = makePicture(7, 5, depth);
@@ -178,4 +196,4 @@ TEST(PictureBudgetTest, BmpSizeIsWhatSdlMakes) {
     }
 }
 
-} // namespace
+}   // namespace

@@ -2,17 +2,17 @@
 // One whole Demo per test program, built from the generated data.pak on
 // SDL's dummy display, and shut down as main does.
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <memory>
 #include <vector>
 
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/Snowfall.h"
 #include "show/ZoomScene.h"
-#include "media/Screen.h"
 
 // The demo reads data.pak from its working directory: the generated one is
 // linked there.
@@ -57,10 +57,7 @@ protected:
         }
     }
 
-    static void clearSurface(SDL_Surface* s)
-    {
-        SDL_FillRect(s, nullptr, 0);
-    }
+    static void clearSurface(SDL_Surface* s) { SDL_FillRect(s, nullptr, 0); }
 
     // A copy of SCREEN's 16-bit pixels, row by row.
     static std::vector<uint16_t> snapshot()

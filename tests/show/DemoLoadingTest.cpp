@@ -66,14 +66,14 @@ TEST_F(DemoLoading, AStopEndsTheLoadingAtThatStep)
 {
     const struct {
         int stopAt;
-        bool anyPicture;    // the first picture, wipe1, loaded
-        bool everyPicture;  // the last picture before the glyphs loaded
+        bool anyPicture;     // the first picture, wipe1, loaded
+        bool everyPicture;   // the last picture before the glyphs loaded
         bool glyphs;
         bool firstTitleFrame;
     } cases[] = {
-        {1, false, false, false, false},   // right after the loading screen
-        {3, true, false, false, false},    // among the pictures
-        {pictureCount + 2, true, true, true, false},   // after the glyphs, before any blur
+        {1, false, false, false, false},                                     // right after the loading screen
+        {3, true, false, false, false},                                      // among the pictures
+        {pictureCount + 2, true, true, true, false},                         // after the glyphs, before any blur
         {pictureCount + 2 + Demo::blurFrameCount, true, true, true, true},   // among the blurred frames
     };
     for (const auto& c : cases) {
@@ -94,4 +94,4 @@ TEST_F(DemoLoading, AStopEndsTheLoadingAtThatStep)
     }
 }
 
-}  // namespace
+}   // namespace

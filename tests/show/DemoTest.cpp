@@ -6,9 +6,9 @@
 #include <string>
 
 #include "DemoFixture.h"
-#include "program/Display.h"
 #include "media/Error.h"
 #include "media/VideoMode.h"
+#include "program/Display.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(DemoConstruction, GlyphsAreTheFontCellsInTheDisplayFormatWithMagentaKeyed
 
 TEST_F(DemoConstruction, BlurredSetsHoldSixteenFullScreenFramesWithPixelAlpha)
 {
-    Surface (*sets[])[Demo::blurFrameCount] = {&demo().titleFrames, &demo().groupLogoFrames, &demo().mumFrames};
+    Surface(*sets[])[Demo::blurFrameCount] = {&demo().titleFrames, &demo().groupLogoFrames, &demo().mumFrames};
     for (auto* set : sets) {
         for (int k = 0; k < Demo::blurFrameCount; ++k) {
             SDL_Surface* frame = (*set)[k].surface;
@@ -166,13 +166,18 @@ TEST_F(DemoConstruction, GlyphTextSkipsCodesOutsideTheFontButKeepsTheirPlace)
     demo().drawGlyphText("A B", 300, 50);
     const auto spaced = snapshot();
     clearSurface(SCREEN.surface);
-    demo().drawGlyphText("A\xC8" "B", 300, 50);   // 200 has no glyph
+    demo().drawGlyphText("A\xC8"
+                         "B",
+                         300, 50);   // 200 has no glyph
     EXPECT_TRUE(difference(spaced, snapshot()).empty());
 }
 
 // The display is checked before anything is drawn on it.
 const char* refusedReason = "no display for you";
-int refuseModeOK(int, int, int, uint32_t) { return 0; }
+int refuseModeOK(int, int, int, uint32_t)
+{
+    return 0;
+}
 SDL_Surface* refuseMode(int, int, int, uint32_t)
 {
     SDL_SetError("%s", refusedReason);
@@ -198,7 +203,10 @@ TEST_F(DemoConstruction, MissingDisplayThrowsWithSdlsReason)
 
 // A display whose pixels are left over from before, as sdl12-compat hands out.
 SDL_Surface* staleDisplay = nullptr;
-int acceptModeOK(int, int, int depth, uint32_t) { return depth; }
+int acceptModeOK(int, int, int depth, uint32_t)
+{
+    return depth;
+}
 SDL_Surface* staleMode(int, int, int, uint32_t)
 {
     SDL_FillRect(staleDisplay, nullptr, 0xBEEF);
@@ -227,4 +235,4 @@ TEST_F(DemoConstruction, NewDisplayStartsBlack)
     SDL_FreeSurface(staleDisplay);
 }
 
-}  // namespace
+}   // namespace

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "media/Error.h"
+#include "media/Screen.h"
 #include "show/Demo.h"
 #include "show/Frame.h"
 #include "show/Jitter.h"
 #include "show/ZoomScene.h"
-#include "media/Error.h"
-#include "media/Screen.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int run(const std::string& outDir, std::vector<Shot> shots)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "show/Jitter.h"
 #include "kernels/FeedbackRotozoom.h"
+#include "show/Jitter.h"
 
 namespace {
 
@@ -37,4 +37,4 @@ TEST(Jitter, TakesOneRandomNumberPerEntryRowByRow)
     }
 }
 
-}  // namespace
+}   // namespace

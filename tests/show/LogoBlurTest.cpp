@@ -23,8 +23,8 @@ struct Picture {
 Picture blur(const Picture& source, int step, int frame)
 {
     Picture target(source.width, source.height, 0xAB);
-    blurRows(source.bytes.data(), source.pitch(), target.bytes.data(), target.pitch(),
-             source.width, source.height, step, frame);
+    blurRows(source.bytes.data(), source.pitch(), target.bytes.data(), target.pitch(), source.width, source.height,
+             step, frame);
     return target;
 }
 
@@ -50,7 +50,10 @@ TEST(LogoBlur, FormatIsThirtyTwoBitArgb)
 // because the divisor stays the full window width there.
 TEST(LogoBlur, WhitePictureFadesOnlyAtItsEdges)
 {
-    struct Case { int step; int frame; };
+    struct Case {
+        int step;
+        int frame;
+    };
     const Case cases[] = {{2, 0}, {2, 7}, {2, 15}, {4, 0}, {4, 1}, {4, 15}};
     const int width = 300;
     const Picture white(width, 3, 0xFF);
@@ -60,8 +63,8 @@ TEST(LogoBlur, WhitePictureFadesOnlyAtItsEdges)
         Picture out = blur(white, c.step, c.frame);
         for (int y = 0; y < white.height; ++y) {
             for (int ch = 0; ch < 4; ++ch) {
-                SCOPED_TRACE(::testing::Message() << "step " << c.step << " frame " << c.frame
-                                                  << " row " << y << " byte " << ch);
+                SCOPED_TRACE(::testing::Message()
+                             << "step " << c.step << " frame " << c.frame << " row " << y << " byte " << ch);
                 EXPECT_EQ(out.pixel(0, y)[ch], (reach + 1) * 255 / n);
                 EXPECT_EQ(out.pixel(width - 1, y)[ch], (reach + 2) * 255 / n);
                 EXPECT_LT(out.pixel(reach, y)[ch], 255);               // last faded column on the left
@@ -79,7 +82,10 @@ TEST(LogoBlur, WhitePictureFadesOnlyAtItsEdges)
 // one more column on the left, so a lone dot spreads one column further right.
 TEST(LogoBlur, WindowReachesOneColumnFurtherLeftThanRight)
 {
-    struct Case { int step; int frame; };
+    struct Case {
+        int step;
+        int frame;
+    };
     const Case cases[] = {{2, 0}, {2, 3}, {4, 2}, {4, 15}};
     for (const Case& c : cases) {
         const int reach = c.step * c.frame;
@@ -107,10 +113,10 @@ TEST(LogoBlur, EachByteIsSummedOnItsOwnAndRowsFollowTheirPitch)
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < width; ++x) {
             uint8_t* p = &source[y * pitch + x * 4];
-            p[0] = 10;         // blue
-            p[1] = 250;        // green: sums past 255 must not spill into red
-            p[2] = 0;          // red
-            p[3] = 100 + y;    // alpha differs per row
+            p[0] = 10;        // blue
+            p[1] = 250;       // green: sums past 255 must not spill into red
+            p[2] = 0;         // red
+            p[3] = 100 + y;   // alpha differs per row
         }
     }
     blurRows(source.data(), pitch, target.data(), pitch, width, 2, 2, 1);   // n = 6
@@ -150,7 +156,10 @@ Picture plainBlur(const Picture& source, int step, int frame)
 TEST(LogoBlur, EveryFrameGivesThePlainQuotients)
 {
     std::mt19937 random(4);
-    struct Case { int width, height; bool bright; };
+    struct Case {
+        int width, height;
+        bool bright;
+    };
     const Case cases[] = {{123, 5, false}, {37, 3, true}, {5, 2, false}, {640, 2, true}};
     for (const Case& c : cases) {
         Picture picture(c.width, c.height, 0);
@@ -199,4 +208,4 @@ TEST(LogoBlur, TwoThreadsGiveTheOneThreadFrame)
     EXPECT_EQ(once, twice);
 }
 
-}  // namespace
+}   // namespace

@@ -98,4 +98,4 @@ TEST_F(OpeningLayers, SnowShowsThroughTheLayersAboveIt)
     EXPECT_GT(difference(withSnow, snapshot()).count, 1000);
 }
 
-}  // namespace
+}   // namespace

@@ -38,7 +38,10 @@ TEST(OpeningScene, SlideMovesOnePixelPerMillisecondAndStopsAtItsEnd)
 
     // Caught: the last frame carried slideX past 640 by its whole frame time,
     // and the foreground rested that far left.
-    struct Case { int32_t from; double frameTime; };
+    struct Case {
+        int32_t from;
+        double frameTime;
+    };
     const Case cases[] = {{630, 25.0}, {639, 1.5}, {600, 1000.0}, {0, 1000.0}, {624, 16.7}};
     for (const Case& c : cases) {
         state = OpeningState{};
@@ -63,7 +66,11 @@ TEST(OpeningScene, SlideBelowOneMillisecondPerFrameDoesNotMove)
 
 TEST(OpeningScene, SlidingLogoFrameGrowsByPulsePlusOneUpToFifteen)
 {
-    struct Case { int start; int pulse; int expected; };
+    struct Case {
+        int start;
+        int pulse;
+        int expected;
+    };
     const Case cases[] = {{0, 0, 1}, {0, 5, 6}, {10, 4, 15}, {14, 15, 15}, {15, 0, 15}};
     for (const Case& c : cases) {
         OpeningState state;
@@ -157,14 +164,16 @@ TEST(ZoomScene, GreetingCountWrapsAfterNineteen)
 
 TEST(PlasmaScene, CurtainRevealsFromPosition21AtPointThreePerMillisecond)
 {
-    struct Case { int songPosition; double start; double frameTime; double expected; };
+    struct Case {
+        int songPosition;
+        double start;
+        double frameTime;
+        double expected;
+    };
     const Case cases[] = {
-        {19, 0.0, 20.0, 0.0},
-        {20, 0.0, 20.0, 0.0},
-        {21, 0.0, 20.0, 6.0},
-        {24, 500.0, 10.0, 503.0},
-        {21, 995.0, 40.0, 1000.0},   // capped
-        {19, 1000.0, 40.0, 1000.0},  // never decreases
+        {19, 0.0, 20.0, 0.0},       {20, 0.0, 20.0, 0.0},      {21, 0.0, 20.0, 6.0},
+        {24, 500.0, 10.0, 503.0},   {21, 995.0, 40.0, 1000.0},   // capped
+        {19, 1000.0, 40.0, 1000.0},                              // never decreases
     };
     for (const Case& c : cases) {
         PlasmaState state;
@@ -216,15 +225,15 @@ TEST(EndScroller, SwingRestsSixSecondsThenTravelsToEachEnd)
 
 TEST(EndScroller, RowsAreThirtyFourPixelsApartAndShowOnlyWhenOnScreen)
 {
-    struct Case { int row; double scrollY; int top; bool visible; };
+    struct Case {
+        int row;
+        double scrollY;
+        int top;
+        bool visible;
+    };
     const Case cases[] = {
-        {0, 479.2, 479, true},
-        {0, 480.0, 480, false},
-        {1, 445.9, 479, true},
-        {0, -34.5, -34, true},
-        {0, -35.0, -35, false},
-        {3, -100.0, 2, true},
-        {261, 100.0, 8974, false},
+        {0, 479.2, 479, true},  {0, 480.0, 480, false}, {1, 445.9, 479, true},     {0, -34.5, -34, true},
+        {0, -35.0, -35, false}, {3, -100.0, 2, true},   {261, 100.0, 8974, false},
     };
     for (const Case& c : cases) {
         const int top = scrollerRowTop(c.row, c.scrollY);
@@ -251,4 +260,4 @@ TEST(EndScroller, TextColumnAndPictureFollowTheSwing)
     EXPECT_EQ(scrollerPictureFrame(M_PI * 1.5 / 0.002), 0);
 }
 
-}  // namespace
+}   // namespace

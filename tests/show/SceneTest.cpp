@@ -109,9 +109,9 @@ TEST_F(Scenes, ForegroundComesToRestInPlaceWhateverTheFrameTimes)
     const auto inPlace = still(4);
     const std::vector<double> runs[] = {
         {16.0, 33.0, 7.0, 50.0, 16.7, 16.7, 90.0, 120.0, 16.7, 33.0, 250.0},   // uneven
-        {16.7, 16.7, 16.7, 1000.0, 115.0, 105.0, 96.0, 88.0},                   // a stall mid-slide
+        {16.7, 16.7, 16.7, 1000.0, 115.0, 105.0, 96.0, 88.0},                  // a stall mid-slide
         {1000.0},                                                              // a stall on the first frame
-        {16.7, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0},                // still long after a stall
+        {16.7, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0, 105.0},               // still long after a stall
     };
     for (const auto& frameTimes : runs) {
         opening = OpeningState{};
@@ -122,8 +122,8 @@ TEST_F(Scenes, ForegroundComesToRestInPlaceWhateverTheFrameTimes)
         SCREEN.frameTime = 20.0;
         EXPECT_EQ(opening.slideX, 640);
         const Box box = difference(inPlace, still(4));
-        EXPECT_TRUE(box.empty()) << box.count << " pixels differ from the foreground in place, from ("
-                                 << box.left << "," << box.top << ")";
+        EXPECT_TRUE(box.empty()) << box.count << " pixels differ from the foreground in place, from (" << box.left
+                                 << "," << box.top << ")";
     }
 }
 
@@ -172,7 +172,11 @@ TEST_F(Scenes, FirstTransitionWipesTheZoomScenesStaticPartInOverTheOpening)
 TEST_F(Scenes, FeedbackStepsFollowTheFrameTime)
 {
     timeline = TimelineState{255, 0, 0};
-    struct Case { double frameTime; int frames; int steps; };
+    struct Case {
+        double frameTime;
+        int frames;
+        int steps;
+    };
     const Case cases[] = {{10.0, 9, 3}, {20.0, 6, 3}, {40.0, 3, 3}, {5.0, 5, 0}};
     for (const Case& c : cases) {
         zoom = ZoomState{};
@@ -267,7 +271,10 @@ TEST_F(Scenes, CurtainRowsShowWithTheRevealAndTakeFourHundredRandomNumbersRegard
 // as when the plasma is drawn whole, with the curtain and the title on it.
 TEST_F(Scenes, WipeIntoThePlasmaShowsTheSamePixelsWhereverThePlasmaIsDrawn)
 {
-    struct Case { int position; double reveal; };
+    struct Case {
+        int position;
+        double reveal;
+    };
     const Case cases[] = {{10, 0.0}, {128, 0.0}, {128, 600.0}, {250, 1000.0}};
     // The zoom sprinkles dots on its picture: each run starts from the same one.
     std::vector<uint8_t> pictures[2];
@@ -321,7 +328,7 @@ TEST_F(Scenes, ScrollerTextRisesFromTheBottomInTheSwingingColumn)
     scroller = ScrollerState{};
     scroller.scrollY = 300.0;   // row 0 at 300, row 1 at 334 ...
     const auto withText = still(24);
-    scroller.scrollY = 2000.0;  // every row below the screen
+    scroller.scrollY = 2000.0;   // every row below the screen
     const auto withoutText = still(24);
     const Box text = difference(withoutText, withText);
     ASSERT_FALSE(text.empty());
@@ -345,4 +352,4 @@ TEST_F(Scenes, TabShowsTheFrameRateAtTheTopLeft)
     EXPECT_LE(text.right, 8 * 6);   // "FPS:58"
 }
 
-}  // namespace
+}   // namespace

@@ -48,16 +48,46 @@ TEST(ScrollerText, HasTextRowsThenTheEmptyEndRow)
 
 TEST(ScrollerText, FixedRowsStandInTheirPlaces)
 {
-    struct Case { int row; const char* text; };
+    struct Case {
+        int row;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "Here we go..."}, {4, "---"}, {7, "Crashing"}, {10, "ToShoPinG"}, {13, "Nenetting"},
-        {16, "Remixing"}, {20, "---"}, {23, "We wish you"}, {24, "a"}, {25, "merry"}, {26, "Yulemark"},
-        {62, "zut, c long"}, {63, "bon, les zotres"}, {64, "nommez-vous"}, {65, "tous seuls"},
-        {68, "&"}, {71, "les autres :)"}, {108, "---"}, {111, "Nos Familles"}, {112, "Nos Amis"},
-        {115, "---"}, {124, "---"}, {148, "---"}, {151, "les zotres:"}, {159, "---"},
-        {162, "All people we"}, {163, "have forgot"}, {164, " "}, {165, "We Love You"},
-        {206, "tu t'es endormi?"}, {225, "OUH OUH OUH !!"}, {242, "t'appuis sur"}, {243, "ESCAPE..."},
-        {260, "ou je reformatte"}, {261, "ton disque ?!?!"},
+        {0, "Here we go..."},
+        {4, "---"},
+        {7, "Crashing"},
+        {10, "ToShoPinG"},
+        {13, "Nenetting"},
+        {16, "Remixing"},
+        {20, "---"},
+        {23, "We wish you"},
+        {24, "a"},
+        {25, "merry"},
+        {26, "Yulemark"},
+        {62, "zut, c long"},
+        {63, "bon, les zotres"},
+        {64, "nommez-vous"},
+        {65, "tous seuls"},
+        {68, "&"},
+        {71, "les autres :)"},
+        {108, "---"},
+        {111, "Nos Familles"},
+        {112, "Nos Amis"},
+        {115, "---"},
+        {124, "---"},
+        {148, "---"},
+        {151, "les zotres:"},
+        {159, "---"},
+        {162, "All people we"},
+        {163, "have forgot"},
+        {164, " "},
+        {165, "We Love You"},
+        {206, "tu t'es endormi?"},
+        {225, "OUH OUH OUH !!"},
+        {242, "t'appuis sur"},
+        {243, "ESCAPE..."},
+        {260, "ou je reformatte"},
+        {261, "ton disque ?!?!"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(scrollerRows[c.row], c.text) << "row " << c.row;
@@ -66,12 +96,15 @@ TEST(ScrollerText, FixedRowsStandInTheirPlaces)
 
 TEST(ScrollerText, BlankRunsAreSingleSpaces)
 {
-    struct Run { int first; int last; };
+    struct Run {
+        int first;
+        int last;
+    };
     const Run runs[] = {
-        {1, 3}, {5, 6}, {9, 9}, {12, 12}, {15, 15}, {18, 19}, {21, 22}, {27, 30}, {32, 32}, {61, 61},
-        {66, 66}, {70, 70}, {72, 73}, {75, 76}, {84, 85}, {87, 88}, {106, 107}, {109, 110},
-        {113, 114}, {116, 117}, {122, 123}, {125, 126}, {146, 147}, {149, 150}, {157, 158},
-        {160, 161}, {166, 178}, {181, 205}, {207, 224}, {226, 241}, {244, 259},
+        {1, 3},     {5, 6},     {9, 9},     {12, 12},   {15, 15},   {18, 19},   {21, 22},   {27, 30},
+        {32, 32},   {61, 61},   {66, 66},   {70, 70},   {72, 73},   {75, 76},   {84, 85},   {87, 88},
+        {106, 107}, {109, 110}, {113, 114}, {116, 117}, {122, 123}, {125, 126}, {146, 147}, {149, 150},
+        {157, 158}, {160, 161}, {166, 178}, {181, 205}, {207, 224}, {226, 241}, {244, 259},
     };
     for (const Run& run : runs) {
         for (int row = run.first; row <= run.last; ++row) {
@@ -82,9 +115,12 @@ TEST(ScrollerText, BlankRunsAreSingleSpaces)
 
 TEST(ScrollerText, NameRowsHeadingsAndCreditsCarryText)
 {
-    struct Range { int first; int last; };
-    const Range named[] = {{33, 60}, {67, 67}, {69, 69}, {77, 83}, {89, 105}, {118, 121},
-                           {127, 145}, {152, 156}, {179, 180}};
+    struct Range {
+        int first;
+        int last;
+    };
+    const Range named[] = {{33, 60},   {67, 67},   {69, 69},   {77, 83},  {89, 105},
+                           {118, 121}, {127, 145}, {152, 156}, {179, 180}};
     for (const Range& range : named) {
         for (int row = range.first; row <= range.last; ++row) {
             const std::string text = scrollerRows[row];
@@ -125,4 +161,4 @@ TEST(ScrollerText, MemberNamesAndGreetingsFitTheirPlaces)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "TestDisplay.h"
-#include "show/Snowfall.h"
 #include "kernels/PixelDispatch.h"
 #include "media/Surface.h"
+#include "show/Snowfall.h"
 
 namespace {
 
@@ -49,7 +49,10 @@ TEST_F(Snowfall, SetUpPlacesEveryFlakeBelowTheBottomEdgeDrawingColumnBeforeSpeed
 
 TEST_F(Snowfall, RespawnsOnlyStrictlyBelowRow480ToAWholeRowAboveTheScreen)
 {
-    struct Case { double y; bool respawns; };
+    struct Case {
+        double y;
+        bool respawns;
+    };
     const Case cases[] = {{480.0, false}, {480.0001, true}, {-3.5, false}, {1479.0, true}, {0.0, false}};
     for (const Case& c : cases) {
         for (int trial = 0; trial < 50; ++trial) {
@@ -83,7 +86,10 @@ TEST_F(Snowfall, AdvanceFallsBySpeedPerSecondOfFrameTimeAndRespawns)
 
 TEST_F(Snowfall, SmallPixelAtItsColumnAndLargeBlockAtTheMirroredColumnSwayTogether)
 {
-    struct Case { double elapsed; int sway; };
+    struct Case {
+        double elapsed;
+        int sway;
+    };
     const Case cases[] = {{0.0, 0}, {quarterTurnFor50, 10}, {3 * quarterTurnFor50, -10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "sway " << c.sway);
@@ -160,7 +166,10 @@ TEST_F(Snowfall, EverySpeedSwaysByItsOwnSineOnOneClock)
 // width) and against a wrong pixel size.
 TEST_F(Snowfall, LayersPlotTheSamePointsAsPerFlakePlotsInEveryDepth)
 {
-    struct Depth { int bits; uint32_t red, green, blue; };
+    struct Depth {
+        int bits;
+        uint32_t red, green, blue;
+    };
     const Depth depths[] = {{8, 0, 0, 0},
                             {16, 0x7C00, 0x03E0, 0x001F},
                             {16, 0xF800, 0x07E0, 0x001F},
@@ -175,8 +184,8 @@ TEST_F(Snowfall, LayersPlotTheSamePointsAsPerFlakePlotsInEveryDepth)
         // is padded past the width, which the plots must not fill.
         const int width = 640;
         const int height = 480;
-        SDL_Surface* stand = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth.bits, depth.red,
-                                                  depth.green, depth.blue, 0);
+        SDL_Surface* stand =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, depth.bits, depth.red, depth.green, depth.blue, 0);
         ASSERT_NE(stand, nullptr);
         SCREEN.surface = stand;
         const int bytes = stand->format->BytesPerPixel;
@@ -217,4 +226,4 @@ TEST_F(Snowfall, LayersPlotTheSamePointsAsPerFlakePlotsInEveryDepth)
     SCREEN.surface = display;
 }
 
-}  // namespace
+}   // namespace

@@ -45,7 +45,11 @@ TEST(Timeline, OpeningPositionsTouchNoCounter)
 
 TEST(Timeline, CounterKeepsOnlyWholeTenthsOfTheFrameTime)
 {
-    struct Case { int32_t counter; double frameTime; int32_t expected; };
+    struct Case {
+        int32_t counter;
+        double frameTime;
+        int32_t expected;
+    };
     const Case cases[] = {
         {0, 20.0, 2}, {0, 16.7, 1}, {0, 9.99, 0}, {0, 5.0, 0}, {254, 10.0, 255}, {100, 29.9, 102},
     };
@@ -56,8 +60,8 @@ TEST(Timeline, CounterKeepsOnlyWholeTenthsOfTheFrameTime)
 
 // Runs one transition range at a steady frame time until its scene shows
 // alone; returns the wipe positions of the transition frames.
-std::vector<int32_t> runTransition(TimelineState& state, int songPosition, double frameTime,
-                                   FrameScene transition, FrameScene scene)
+std::vector<int32_t> runTransition(TimelineState& state, int songPosition, double frameTime, FrameScene transition,
+                                   FrameScene scene)
 {
     std::vector<int32_t> positions;
     for (int frame = 0; frame < 1000; ++frame) {
@@ -84,7 +88,12 @@ TEST(Timeline, FirstCounterIsUpdatedBeforeItsCompare)
 
 TEST(Timeline, LaterCountersAreComparedBeforeTheirUpdate)
 {
-    struct Case { int songPosition; FrameScene transition; FrameScene scene; int32_t TimelineState::*counter; };
+    struct Case {
+        int songPosition;
+        FrameScene transition;
+        FrameScene scene;
+        int32_t TimelineState::*counter;
+    };
     const Case cases[] = {
         {19, FrameScene::ZoomToPlasma, FrameScene::Plasma, &TimelineState::wipeToPlasma},
         {24, FrameScene::PlasmaToScroller, FrameScene::Scroller, &TimelineState::wipeToScroller},
@@ -124,4 +133,4 @@ TEST(Timeline, FallingBackToTheStartReplaysTheOpeningAndKeepsTransitionsComplete
     EXPECT_EQ(state.wipeToScroller, before.wipeToScroller);
 }
 
-}  // namespace
+}   // namespace

@@ -43,4 +43,4 @@ TEST(AudioDevice, AnExitWhileTheDevicePlaysClosesItBeforeStaticTeardown)
         ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}   // namespace

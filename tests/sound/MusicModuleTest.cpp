@@ -1,5 +1,5 @@
-#include "sound/AudioDevice.h"
 #include "sound/MusicModule.h"
+#include "sound/AudioDevice.h"
 #include "sound/SilentMixer.h"
 
 #include "media/Error.h"
@@ -52,7 +52,10 @@ bool holdDeviceElsewhere()
 }
 
 uint32_t fakeNow = 0;
-uint32_t fakeTicks() { return fakeNow; }
+uint32_t fakeTicks()
+{
+    return fakeNow;
+}
 
 // Song position and pattern row, sampled once per simulated step.
 using Trace = std::vector<std::pair<int, int>>;
@@ -283,7 +286,7 @@ TEST_F(MusicPlayer, LoadFailureNamesThePathAndItsReason)
     ASSERT_TRUE(writeZip("songs.pak", {ZipMember("data/no-orders.xm", XmBuilder::build(noOrders))}));
     std::string hugeSample = XmBuilder::build(song);
     const size_t lengthField = hugeSample.size() - size_t(song.sampleBytes) - 40;   // the last sample header
-    const char claimed[4] = {0, 0, 0, 0x10};   // 256 MiB
+    const char claimed[4] = {0, 0, 0, 0x10};                                        // 256 MiB
     hugeSample.replace(lengthField, 4, claimed, 4);
     ASSERT_TRUE(writeFile("huge-sample.xm", hugeSample));
     const std::string hugeSampleReason = "its samples would take ";
@@ -336,7 +339,7 @@ TEST_F(MusicPlayer, CallbackWritesSilenceUnlessThePlayerRuns)
     MUSIC.start();
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     pauseAudio();
-    EXPECT_FALSE(isSilent(mix()));  // the first row's note sounds
+    EXPECT_FALSE(isSilent(mix()));   // the first row's note sounds
 
     MUSIC.stop();
     EXPECT_FALSE(MUSIC.playing);
@@ -430,7 +433,7 @@ TEST_F(MusicPlayer, UnloadTwiceIsHarmless)
     local.unload();
 }
 
-} // namespace
+}   // namespace
 
 TEST_F(MusicPlayer, StartsAtAnyOrderOfTheSongAndPlaysOnFromThere)
 {
@@ -501,7 +504,7 @@ TEST_F(MusicPlayer, MutedOpensNoDeviceAndTheSongKeepsTime)
     openMutedAudio(44100, 16, 4096, 4, false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");   // muting is no error
     EXPECT_FALSE(isAudioOpen());
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);      // no device was opened
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);   // no device was opened
     EXPECT_TRUE(isMixerReady());
     EXPECT_EQ(md_mode & (DMODE_16BITS | DMODE_STEREO), DMODE_16BITS | DMODE_STEREO);
 

@@ -15,15 +15,11 @@ TEST(SilentMixer, FramesDueCarryTheFractionAndCapAtOneSecond)
         uint32_t carryOut;
     };
     const Case cases[] = {
-        {0, 44100, 0, 0, 0},
-        {0, 44100, 700, 0, 700},
-        {1, 44100, 0, 44, 100},
-        {7, 44100, 900, 309, 600},            // the carry tips a whole frame over
-        {10, 44100, 0, 441, 0},
-        {1000, 44100, 999, 44100, 999},       // exactly one second stays whole
-        {1001, 44100, 0, 44100, 0},           // a stall: the rest is dropped
-        {5000, 22050, 500, 22050, 0},
-        {0xffffffffu, 65535, 999, 65535, 0},  // no overflow on the longest stall
+        {0, 44100, 0, 0, 0},          {0, 44100, 700, 0, 700},
+        {1, 44100, 0, 44, 100},       {7, 44100, 900, 309, 600},             // the carry tips a whole frame over
+        {10, 44100, 0, 441, 0},       {1000, 44100, 999, 44100, 999},        // exactly one second stays whole
+        {1001, 44100, 0, 44100, 0},                                          // a stall: the rest is dropped
+        {5000, 22050, 500, 22050, 0}, {0xffffffffu, 65535, 999, 65535, 0},   // no overflow on the longest stall
     };
     for (const Case& c : cases) {
         uint32_t carry = c.carryIn;
@@ -61,4 +57,4 @@ TEST(SilentMixer, FrameBytesFollowWidthAndChannels)
         EXPECT_EQ(mixerFrameBytes(c.mode), c.bytes) << std::hex << c.mode;
 }
 
-} // namespace
+}   // namespace

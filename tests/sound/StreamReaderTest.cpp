@@ -114,8 +114,8 @@ TEST(StreamReader, SeekAnswersLikeFseek)
         {-1, SEEK_END, 0, 3},
         // Regression: a reader that answered 1 made the library refuse every module.
         {0, SEEK_SET, 0, 0},
-        {-5, SEEK_SET, -1, 1},                            // before the start of a file
-        {static_cast<long>(INT_MAX) + 1, SEEK_SET, -1, 1},  // beyond an SDL stream's range
+        {-5, SEEK_SET, -1, 1},                               // before the start of a file
+        {static_cast<long>(INT_MAX) + 1, SEEK_SET, -1, 1},   // beyond an SDL stream's range
     };
     for (const Case& c : cases) {
         OpenReader r(fileStream(bytes));
@@ -135,4 +135,4 @@ TEST(StreamReader, EmptyStreamIsAtItsEnd)
     EXPECT_EQ(r->Tell(r.get()), 0);
 }
 
-} // namespace
+}   // namespace

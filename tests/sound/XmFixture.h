@@ -16,12 +16,12 @@ struct XmSong {
     int restartPosition = 1;
     int patterns = 3;
     int rowsPerPattern = 4;
-    int ticksPerRow = 3;                      // FT2 "speed"
-    int beatsPerMinute = 255;                 // FT2 "tempo"; a tick lasts 2.5 / bpm s
-    int laterGlobalVolume = 16;               // 0..64, set by every pattern but the first
-    int instruments = 1;                      // all alike; notes play the first
+    int ticksPerRow = 3;          // FT2 "speed"
+    int beatsPerMinute = 255;     // FT2 "tempo"; a tick lasts 2.5 / bpm s
+    int laterGlobalVolume = 16;   // 0..64, set by every pattern but the first
+    int instruments = 1;          // all alike; notes play the first
     bool sixteenBitSample = false;
-    int sampleBytes = 32;                     // stored sample length, loop length and data size
+    int sampleBytes = 32;   // stored sample length, loop length and data size
 };
 
 class XmBuilder {
@@ -44,16 +44,24 @@ private:
     static constexpr int instrumentHeaderSize = 263;
     static constexpr int sampleHeaderSize = 40;
     static constexpr uint8_t noteC4 = 49;
-    static constexpr uint8_t emptyNote = 0x80;               // packed: no field follows
+    static constexpr uint8_t emptyNote = 0x80;   // packed: no field follows
     static constexpr uint8_t noteAndInstrument = 0x83;
     static constexpr uint8_t effectAndParameter = 0x98;
-    static constexpr uint8_t setGlobalVolume = 0x10;         // effect G
+    static constexpr uint8_t setGlobalVolume = 0x10;   // effect G
 
     std::string bytes;
 
     void u8(int value) { bytes.push_back(static_cast<char>(value & 0xff)); }
-    void u16(int value) { u8(value & 0xff); u8((value >> 8) & 0xff); }
-    void u32(uint32_t value) { u16(value & 0xffff); u16(value >> 16); }
+    void u16(int value)
+    {
+        u8(value & 0xff);
+        u8((value >> 8) & 0xff);
+    }
+    void u32(uint32_t value)
+    {
+        u16(value & 0xffff);
+        u16(value >> 16);
+    }
     void zeros(size_t count) { bytes.append(count, '\0'); }
     void text(const std::string& value, size_t width)
     {
@@ -75,7 +83,7 @@ private:
         u16(song.channels);
         u16(song.patterns);
         u16(song.instruments);
-        u16(1);                    // linear frequency table
+        u16(1);   // linear frequency table
         u16(song.ticksPerRow);
         u16(song.beatsPerMinute);
         for (int i = 0; i < orderTableSize; ++i)
@@ -99,8 +107,8 @@ private:
                     packed.push_back(emptyNote);
                 }
             }
-        u32(9);                    // pattern header length
-        u8(0);                     // packing type
+        u32(9);   // pattern header length
+        u8(0);    // packing type
         u16(song.rowsPerPattern);
         u16(static_cast<int>(packed.size()));
         for (uint8_t byte : packed)
@@ -112,15 +120,15 @@ private:
         const size_t start = bytes.size();
         u32(instrumentHeaderSize);
         text("square", 22);
-        u8(0);                     // type
-        u16(1);                    // samples
+        u8(0);    // type
+        u16(1);   // samples
         u32(sampleHeaderSize);
-        zeros(96);                 // every note plays sample 0
-        zeros(48 + 48);            // volume and panning envelope points
-        zeros(8);                  // envelope counts, sustain and loop points
-        zeros(2);                  // envelope types: both off
-        zeros(4);                  // no vibrato
-        u16(0);                    // fade-out
+        zeros(96);        // every note plays sample 0
+        zeros(48 + 48);   // volume and panning envelope points
+        zeros(8);         // envelope counts, sustain and loop points
+        zeros(2);         // envelope types: both off
+        zeros(4);         // no vibrato
+        u16(0);           // fade-out
         zeros(instrumentHeaderSize - (bytes.size() - start));
         sample(song);
     }
@@ -130,14 +138,14 @@ private:
         const int forwardLoop = 1;
         const int sixteenBits = 0x10;
         u32(static_cast<uint32_t>(song.sampleBytes));
-        u32(0);                    // loop start
+        u32(0);                                         // loop start
         u32(static_cast<uint32_t>(song.sampleBytes));   // loop length
-        u8(64);                    // volume
-        u8(0);                     // finetune
+        u8(64);                                         // volume
+        u8(0);                                          // finetune
         u8(forwardLoop | (song.sixteenBitSample ? sixteenBits : 0));
-        u8(128);                   // panning
-        u8(0);                     // relative note
-        u8(0);                     // reserved
+        u8(128);   // panning
+        u8(0);     // relative note
+        u8(0);     // reserved
         text("square", 22);
         if (song.sixteenBitSample)
             squareWave16(song.sampleBytes);

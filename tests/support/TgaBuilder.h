@@ -13,15 +13,15 @@ public:
     TgaBuilder(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth);
 
     TgaBuilder& descriptor(uint8_t value);
-    TgaBuilder& topRowFirst();            // sets descriptor bit 5
+    TgaBuilder& topRowFirst();   // sets descriptor bit 5
     TgaBuilder& id(const std::string& text);
     // Appends a colour map of entries (entryBits each, already encoded); sets
     // the colour map type to 1 and the length to the number of entries.
     TgaBuilder& colourMap(uint8_t entryBits, const Bytes& entries);
     TgaBuilder& colourMapType(uint8_t value);
-    TgaBuilder& colourMapLength(uint16_t value); // claim a length of one's own
-    TgaBuilder& pixels(const Bytes& stored);      // raw rows or packets, as stored
-    TgaBuilder& trailer(const Bytes& extra);      // bytes after the pixel data
+    TgaBuilder& colourMapLength(uint16_t value);   // claim a length of one's own
+    TgaBuilder& pixels(const Bytes& stored);       // raw rows or packets, as stored
+    TgaBuilder& trailer(const Bytes& extra);       // bytes after the pixel data
 
     Bytes bytes() const;
 

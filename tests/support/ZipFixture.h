@@ -9,12 +9,13 @@
 struct ZipMember {
     ZipMember(std::string name, std::string content, bool deflate = true, bool badCrc = false,
               std::optional<uint32_t> claimedSize = std::nullopt)
-        : name(std::move(name)), content(std::move(content)), deflate(deflate), badCrc(badCrc),
-          claimedSize(claimedSize) {}
+        : name(std::move(name)), content(std::move(content)), deflate(deflate), badCrc(badCrc), claimedSize(claimedSize)
+    {
+    }
 
-    std::string name;    // stored name, '/' between directory levels
-    std::string content; // uncompressed bytes
-    bool deflate = true; // false: stored uncompressed
+    std::string name;      // stored name, '/' between directory levels
+    std::string content;   // uncompressed bytes
+    bool deflate = true;   // false: stored uncompressed
     // Stores a CRC-32 that does not match the content.
     bool badCrc = false;
     // Uncompressed size claimed by the directory when it should differ from

@@ -9,12 +9,13 @@ namespace {
 
 const Rgba EDGE{10, 20, 30, 255};
 
-TEST(ColourKeyTest, SoftEdgesBlendIntoTheOutlineNeverTowardMagenta) {
+TEST(ColourKeyTest, SoftEdgesBlendIntoTheOutlineNeverTowardMagenta)
+{
     RgbaImage painted(4, 1);
-    painted.at(0, 0) = Rgba{200, 200, 200, 0};     // clear
-    painted.at(1, 0) = Rgba{200, 200, 200, 60};    // faint fringe below the threshold
-    painted.at(2, 0) = Rgba{250, 0, 250, 128};     // half covered
-    painted.at(3, 0) = Rgba{250, 2, 252, 255};     // ink a 5-6-5 display would read as the key
+    painted.at(0, 0) = Rgba{200, 200, 200, 0};    // clear
+    painted.at(1, 0) = Rgba{200, 200, 200, 60};   // faint fringe below the threshold
+    painted.at(2, 0) = Rgba{250, 0, 250, 128};    // half covered
+    painted.at(3, 0) = Rgba{250, 2, 252, 255};    // ink a 5-6-5 display would read as the key
     RgbaImage keyed = keyOnMagenta(painted, EDGE, 100);
 
     EXPECT_EQ(keyed.at(0, 0), KEY_MAGENTA);
@@ -24,7 +25,8 @@ TEST(ColourKeyTest, SoftEdgesBlendIntoTheOutlineNeverTowardMagenta) {
     EXPECT_EQ(keyed.at(3, 0).a, 255);
 }
 
-TEST(ColourKeyTest, OutlineRadiusRingsTheInkWithTheEdgeColour) {
+TEST(ColourKeyTest, OutlineRadiusRingsTheInkWithTheEdgeColour)
+{
     RgbaImage painted(7, 1);
     painted.at(3, 0) = Rgba{255, 255, 255, 255};
     RgbaImage keyed = keyOnMagenta(painted, EDGE, 128, 2);
@@ -34,7 +36,8 @@ TEST(ColourKeyTest, OutlineRadiusRingsTheInkWithTheEdgeColour) {
     }
 }
 
-TEST(ColourKeyTest, QuantizerKeepsEntryZeroForTheKeyAndFitsTheMap) {
+TEST(ColourKeyTest, QuantizerKeepsEntryZeroForTheKeyAndFitsTheMap)
+{
     RgbaImage keyed(64, 64);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -56,4 +59,4 @@ TEST(ColourKeyTest, QuantizerKeepsEntryZeroForTheKeyAndFitsTheMap) {
     }
 }
 
-} // namespace
+}   // namespace

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int SIZES[] = {48, 128, 256};
 
-RgbaImage paintedIcon(int size) {
+RgbaImage paintedIcon(int size)
+{
     Canvas canvas(size, size);
     paintIcon(canvas.context(), size);
     return canvas.image();
@@ -21,7 +22,8 @@ RgbaImage paintedIcon(int size) {
 
 // The pixel at `fraction` of the icon's width from its centre, in the
 // direction `degrees` (0: right, 90: down).
-const Rgba& polar(const RgbaImage& icon, double fraction, double degrees) {
+const Rgba& polar(const RgbaImage& icon, double fraction, double degrees)
+{
     const double radians = degrees * 3.14159265358979 / 180;
     const double centre = icon.width / 2.0;
     const int x = int(centre + fraction * icon.width * std::cos(radians));
@@ -29,21 +31,25 @@ const Rgba& polar(const RgbaImage& icon, double fraction, double degrees) {
     return icon.at(x, y);
 }
 
-int brightness(const Rgba& p) {
+int brightness(const Rgba& p)
+{
     return (p.r + p.g + p.b) / 3;
 }
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::string& path)
+{
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) std::fclose(file);
+    if (file)
+        std::fclose(file);
     return file != nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 // The rounded square leaves its corners clear, so the icon sits on any
 // panel colour, and is opaque inside.
-TEST(Icon, roundedTileIsClearAtTheCornersAndOpaqueInside) {
+TEST(Icon, roundedTileIsClearAtTheCornersAndOpaqueInside)
+{
     for (int size : SIZES) {
         SCOPED_TRACE(size);
         const RgbaImage icon = paintedIcon(size);
@@ -58,7 +64,8 @@ TEST(Icon, roundedTileIsClearAtTheCornersAndOpaqueInside) {
 
 // Six white arms at every size, dark night between them: the flake must
 // still read at 48 pixels, where an arm is two or three pixels wide.
-TEST(Icon, snowflakeArmsStandOutAtEverySize) {
+TEST(Icon, snowflakeArmsStandOutAtEverySize)
+{
     for (int size : SIZES) {
         SCOPED_TRACE(size);
         const RgbaImage icon = paintedIcon(size);
@@ -70,7 +77,8 @@ TEST(Icon, snowflakeArmsStandOutAtEverySize) {
     }
 }
 
-TEST(Icon, pngFileHoldsTheIconAtItsSize) {
+TEST(Icon, pngFileHoldsTheIconAtItsSize)
+{
     std::string error;
     ASSERT_TRUE(writeIconPng(48, "icon-48.png", error)) << error;
     SurfaceHandle png(cairo_image_surface_create_from_png("icon-48.png"));
@@ -81,7 +89,8 @@ TEST(Icon, pngFileHoldsTheIconAtItsSize) {
     std::remove("icon-48.png");
 }
 
-TEST(Icon, badSizeOrFolderIsAnErrorWithoutAFile) {
+TEST(Icon, badSizeOrFolderIsAnErrorWithoutAFile)
+{
     struct Case {
         int size;
         const char* path;

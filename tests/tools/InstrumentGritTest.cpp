@@ -55,8 +55,8 @@ std::vector<double> renderHeld(const std::vector<uint8_t>& bytes, bool interpola
 }
 
 struct HeldNote {
-    double gritDb;       // energy outside the note's own lines against the energy on them
-    double strongestHz;  // the reference's strongest line
+    double gritDb;        // energy outside the note's own lines against the energy on them
+    double strongestHz;   // the reference's strongest line
 };
 
 HeldNote measureHeld(uint8_t instrument, int pitch)
@@ -92,8 +92,8 @@ TEST(InstrumentGrit, HeldNotesCarryNoTonesOfTheirOwn)
     const struct {
         const char* name;
         uint8_t instrument;
-        int pitch;       // MIDI, as the song plays the instrument
-        double limitDb;  // spurious energy allowed against the note's
+        int pitch;        // MIDI, as the song plays the instrument
+        double limitDb;   // spurious energy allowed against the note's
     } notes[] = {
         {"music box A6", MusicBox, 93, -40.0}, {"music box C6", MusicBox, 84, -40.0}, {"bells A5", Bells, 81, -40.0},
         {"bells G6", Bells, 91, -40.0},        {"lead A4", Lead, 69, -40.0},          {"lead G5", Lead, 79, -40.0},
@@ -110,4 +110,4 @@ TEST(InstrumentGrit, HeldNotesCarryNoTonesOfTheirOwn)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -11,8 +11,8 @@
 namespace {
 
 const int MixRate = 44100;
-const int ChunkFrames = 256;     // position sampling resolution, about 6 ms
-const double RenderSeconds = 360.0;  // past the end of the song and its wrap
+const int ChunkFrames = 256;          // position sampling resolution, about 6 ms
+const double RenderSeconds = 360.0;   // past the end of the song and its wrap
 const int ScrollerOrder = 24;
 
 // What the player made of one song position while it played.
@@ -26,9 +26,9 @@ struct OrderPlayback {
 
 struct Playback {
     std::vector<OrderPlayback> orders;
-    std::vector<int> positionsInOrder;  // each song position as it was entered
+    std::vector<int> positionsInOrder;   // each song position as it was entered
     int peak = 0;
-    int longestFullScaleRun = 0;        // consecutive samples pinned at full scale
+    int longestFullScaleRun = 0;   // consecutive samples pinned at full scale
 };
 
 // Loads and plays the module the way the demo does: MikMod's software mixer
@@ -167,11 +167,11 @@ TEST_F(ModuleComposerTest, MixesWithoutClipping)
 
 TEST_F(ModuleComposerTest, EveryOrderIsAudible)
 {
-    const double floor = 32768.0 * 0.01;  // -40 dBFS
+    const double floor = 32768.0 * 0.01;   // -40 dBFS
     const Playback& playback = played();
     ASSERT_FALSE(playback.orders.empty());
     for (size_t order = 0; order < playback.orders.size(); ++order)
         EXPECT_GT(playback.orders[order].rms(), floor) << "order " << order;
 }
 
-}  // namespace
+}   // namespace

@@ -19,12 +19,12 @@
 
 namespace {
 
-const double RenderSeconds = 600.0;  // ten minutes of the scroller's worst case
-const int ChunkFrames = 256;         // song position resolution, about 6 ms
-const int ShortChunks = 8;           // a short RMS window, 46 ms
+const double RenderSeconds = 600.0;   // ten minutes of the scroller's worst case
+const int ChunkFrames = 256;          // song position resolution, about 6 ms
+const int ShortChunks = 8;            // a short RMS window, 46 ms
 const int ScrollerOrder = 24;
-const size_t SpectrumFrames = 16384;  // 0.37 s, 2.7 Hz per bin
-const int HomeKey = 5;               // F major, the closing's key
+const size_t SpectrumFrames = 16384;   // 0.37 s, 2.7 Hz per bin
+const int HomeKey = 5;                 // F major, the closing's key
 
 struct MeterDeleter {
     void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
@@ -38,30 +38,30 @@ Meter makeMeter(int mode)
 
 struct Reading {
     double second;
-    double level;  // dB
+    double level;   // dB
 };
 
 // One order as it was played: its long-term power spectrum (left plus
 // right, summed over windows of SpectrumFrames).
 struct PlayedOrder {
     int order;
-    int pass;  // 0 until the first wrap
+    int pass;   // 0 until the first wrap
     std::vector<double> power;
 };
 
 struct Measurement {
     bool played = false;
     int orderCount = 0;
-    std::vector<Meter> firstPass;  // one per order, until the first wrap (with loudness range)
-    std::vector<Meter> loopPass;   // one per order, the whole pass after the first wrap
-    Meter loopRange;               // loudness range of the whole pass after the first wrap
-    Meter whole;                   // true peak over the whole render
+    std::vector<Meter> firstPass;   // one per order, until the first wrap (with loudness range)
+    std::vector<Meter> loopPass;    // one per order, the whole pass after the first wrap
+    Meter loopRange;                // loudness range of the whole pass after the first wrap
+    Meter whole;                    // true peak over the whole render
     std::vector<PlayedOrder> heard;
-    double midEnergy = 0.0;        // (L+R)^2 summed over orders 0-23
-    double sideEnergy = 0.0;       // (L-R)^2 summed over orders 0-23
-    std::vector<double> wraps;     // seconds where the song jumped back
-    double closingEntry = -1.0;    // second where the closing first began
-    std::vector<Reading> shortRms;  // dBFS of windows of ShortChunks chunks
+    double midEnergy = 0.0;          // (L+R)^2 summed over orders 0-23
+    double sideEnergy = 0.0;         // (L-R)^2 summed over orders 0-23
+    std::vector<double> wraps;       // seconds where the song jumped back
+    double closingEntry = -1.0;      // second where the closing first began
+    std::vector<Reading> shortRms;   // dBFS of windows of ShortChunks chunks
 
     // Gated integrated loudness of orders [from, to] of one pass.
     double loudness(const std::vector<Meter>& pass, int from, int to) const
@@ -414,4 +414,4 @@ TEST(ModulePadStem, PadsHoldTheirLevelIntoTheClosingAndOverTheLoopPoint)
     }
 }
 
-}  // namespace
+}   // namespace

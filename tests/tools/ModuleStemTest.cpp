@@ -17,11 +17,11 @@
 
 namespace {
 
-const int TickFrames = 882;  // 2.5 / 125 BPM seconds at 44100 Hz
+const int TickFrames = 882;   // 2.5 / 125 BPM seconds at 44100 Hz
 const int ChunkFrames = 441;
 const uint8_t TonePorta = 0x03;
 const uint8_t Extended = 0x0E;
-const uint8_t NoteDelay = 0xD;  // Extended, high nibble of the parameter
+const uint8_t NoteDelay = 0xD;   // Extended, high nibble of the parameter
 const int XmNoteOffset = 11;     // MIDI pitch = XM note value + 11
 
 const ArrangedSong& song()
@@ -124,8 +124,8 @@ TEST(ModuleStem, ClosingTunesStandOverThePads)
     };
     const struct {
         const char* name;
-        int first, last;      // orders
-        int channel, through;  // the channels that carry the tune
+        int first, last;        // orders
+        int channel, through;   // the channels that carry the tune
     } sections[] = {
         {"hook on the music box", 24, 24, BoxChannel, BoxChannel},
         {"We Wish You on the music box", 25, 28, BoxChannel, BoxChannel},
@@ -163,7 +163,7 @@ TEST(ModuleStem, ScoopsReachTheirNoteWithin60Milliseconds)
         int delay = strike.effect == Extended && strike.param >> 4 == NoteDelay ? strike.param & 15 : 0;
         long at = frameOfRow(row) + long(delay) * TickFrames + settle;
         int target = glide.note + XmNoteOffset;
-        const size_t window = 1323;  // 30 ms
+        const size_t window = 1323;   // 30 ms
         double pitch = strongestPitch(lead.mono, size_t(at), window, target - 4.0, target + 1.0, DemoMixer::Rate);
         double cents = 100.0 * (pitch - target);
         ++scoops;
@@ -175,4 +175,4 @@ TEST(ModuleStem, ScoopsReachTheirNoteWithin60Milliseconds)
     EXPECT_GT(scoops, 0);
 }
 
-}  // namespace
+}   // namespace

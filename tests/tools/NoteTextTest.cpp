@@ -24,7 +24,7 @@ TEST(NoteTextTest, LaysOutMelodyRowsWithHoldsRestsAndCarriedLengths)
     EXPECT_EQ(events[0].row, 32);
     EXPECT_EQ(events[1].pitch, 62);
     EXPECT_EQ(events[1].row, 36);
-    EXPECT_EQ(events[1].rows, 8);  // held once more
+    EXPECT_EQ(events[1].rows, 8);   // held once more
     EXPECT_EQ(events[2].pitch, NoteEvent::Rest);
     EXPECT_EQ(events[2].row, 44);
     EXPECT_EQ(events[3].row, 48);
@@ -54,4 +54,4 @@ TEST(NoteTextTest, RejectsMalformedText)
         EXPECT_THROW(parseChords(text, 0, 16), std::invalid_argument) << text;
 }
 
-}  // namespace
+}   // namespace

@@ -11,14 +11,19 @@
 
 namespace {
 
-std::vector<uint8_t> readFile(const std::string& path) {
+std::vector<uint8_t> readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
+bool exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
 
-std::vector<PakFile> sampleMembers() {
+std::vector<PakFile> sampleMembers()
+{
     std::vector<uint8_t> repetitive(5000);
     for (size_t i = 0; i < repetitive.size(); ++i) {
         repetitive[i] = uint8_t(i % 7);
@@ -35,7 +40,8 @@ struct Member {
     bool found = false;
 };
 
-Member readMember(const std::string& archivePath, const char* name) {
+Member readMember(const std::string& archivePath, const char* name)
+{
     Member member;
     unzFile archive = unzOpen(archivePath.c_str());
     if (!archive) {
@@ -57,7 +63,8 @@ Member readMember(const std::string& archivePath, const char* name) {
     return member;
 }
 
-TEST(PakWriterTest, WritesEveryMemberDeflatedWithOneFixedDate) {
+TEST(PakWriterTest, WritesEveryMemberDeflatedWithOneFixedDate)
+{
     std::string path = "members.pak";
     std::string error;
     ASSERT_TRUE(writePak(path, sampleMembers(), error)) << error;
@@ -77,7 +84,8 @@ TEST(PakWriterTest, WritesEveryMemberDeflatedWithOneFixedDate) {
     }
 }
 
-TEST(PakWriterTest, SameMembersGiveTheSameArchiveBytes) {
+TEST(PakWriterTest, SameMembersGiveTheSameArchiveBytes)
+{
     std::string error;
     ASSERT_TRUE(writePak("first.pak", sampleMembers(), error)) << error;
     ASSERT_TRUE(writePak("second.pak", sampleMembers(), error)) << error;
@@ -91,7 +99,8 @@ TEST(PakWriterTest, SameMembersGiveTheSameArchiveBytes) {
     EXPECT_TRUE(readMember("second.pak", "data/other.tga").found);
 }
 
-TEST(PakWriterTest, UnwritablePlaceFailsWithAReasonAndLeavesNothing) {
+TEST(PakWriterTest, UnwritablePlaceFailsWithAReasonAndLeavesNothing)
+{
     std::string path = "no-such-folder/data.pak";
     std::string error;
     EXPECT_FALSE(writePak(path, sampleMembers(), error));
@@ -100,4 +109,4 @@ TEST(PakWriterTest, UnwritablePlaceFailsWithAReasonAndLeavesNothing) {
     EXPECT_FALSE(exists(path + ".partial"));
 }
 
-} // namespace
+}   // namespace

@@ -18,7 +18,8 @@ struct MeanColour {
 
 // Mean colour of the visible pixels, each weighted by its coverage: what a
 // wide blur of the picture tends to.
-inline MeanColour alphaWeightedMean(const RgbaImage& image) {
+inline MeanColour alphaWeightedMean(const RgbaImage& image)
+{
     double sum[3] = {0, 0, 0};
     double weight = 0;
     for (const Rgba& p : image.pixels) {
@@ -34,15 +35,20 @@ inline MeanColour alphaWeightedMean(const RgbaImage& image) {
 }
 
 // HSV value and saturation, 0-1.
-inline double valueOf(const MeanColour& c) { return std::max({c.r, c.g, c.b}) / 255.0; }
-inline double saturationOf(const MeanColour& c) {
+inline double valueOf(const MeanColour& c)
+{
+    return std::max({c.r, c.g, c.b}) / 255.0;
+}
+inline double saturationOf(const MeanColour& c)
+{
     double high = std::max({c.r, c.g, c.b});
     double low = std::min({c.r, c.g, c.b});
     return high == 0 ? 0 : (high - low) / high;
 }
 
 // HSV hue in degrees, 0-360.
-inline double hueOf(const Rgba& p) {
+inline double hueOf(const Rgba& p)
+{
     double r = p.r, g = p.g, b = p.b;
     double high = std::max({r, g, b}), low = std::min({r, g, b});
     if (high == low) {
@@ -61,7 +67,8 @@ struct ColumnSpan {
     int last = -1;
 };
 
-inline ColumnSpan coveredColumns(const RgbaImage& image, uint8_t minAlpha) {
+inline ColumnSpan coveredColumns(const RgbaImage& image, uint8_t minAlpha)
+{
     ColumnSpan span;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -77,14 +84,15 @@ inline ColumnSpan coveredColumns(const RgbaImage& image, uint8_t minAlpha) {
 // The families of the night palette a colour belongs to.
 enum class Family { BlueOrWhite, Gold, Red, Off };
 
-inline Family familyOf(const Rgba& p) {
+inline Family familyOf(const Rgba& p)
+{
     MeanColour c{double(p.r), double(p.g), double(p.b)};
     double s = saturationOf(c), v = valueOf(c), h = hueOf(p);
     if (s < 0.25 && v >= 0.7) {
         return Family::BlueOrWhite;   // whites, warm or cold
     }
     if (v < 0.5) {
-        return Family::Off;           // too dark to glow against black
+        return Family::Off;   // too dark to glow against black
     }
     if (h >= 190 && h <= 235) {
         return Family::BlueOrWhite;
@@ -102,7 +110,8 @@ struct FamilyShares {
     double bluesAndWhites = 0, golds = 0, reds = 0, off = 0;   // fractions of the row
 };
 
-inline FamilyShares sharesOfRow(const RgbaImage& image, int y) {
+inline FamilyShares sharesOfRow(const RgbaImage& image, int y)
+{
     FamilyShares shares;
     for (int x = 0; x < image.width; ++x) {
         switch (familyOf(image.at(x, y))) {
@@ -119,11 +128,15 @@ inline FamilyShares sharesOfRow(const RgbaImage& image, int y) {
 }
 
 // The pixel a 5-6-5 display shows for an 8-bit colour: each channel truncated.
-inline uint16_t to565(const Rgba& p) { return uint16_t(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3)); }
+inline uint16_t to565(const Rgba& p)
+{
+    return uint16_t(((p.r >> 3) << 11) | ((p.g >> 2) << 5) | (p.b >> 3));
+}
 
 // Longest run of one 16-bit colour straight down any column: the height of
 // the tallest band a 5-6-5 display shows.
-inline int tallestBand565(const RgbaImage& image) {
+inline int tallestBand565(const RgbaImage& image)
+{
     int tallest = 0;
     for (int x = 0; x < image.width; ++x) {
         int run = 0;
@@ -140,7 +153,8 @@ inline int tallestBand565(const RgbaImage& image) {
 
 // The 8-bit colour a 5-6-5 display shows for a colour: each channel
 // truncated to its bits, then widened again by repeating its top bits.
-inline Rgba shownIn565(const Rgba& p) {
+inline Rgba shownIn565(const Rgba& p)
+{
     auto widen = [](uint8_t value, int bits) {
         int level = value >> (8 - bits);
         return uint8_t((level << (8 - bits)) | (level >> (2 * bits - 8)));
@@ -149,13 +163,15 @@ inline Rgba shownIn565(const Rgba& p) {
 }
 
 // `top` over `bottom` by its coverage, as the blits lay a layer over the screen.
-inline Rgba over(const Rgba& top, const Rgba& bottom) {
+inline Rgba over(const Rgba& top, const Rgba& bottom)
+{
     auto mixChannel = [&](uint8_t t, uint8_t b) { return uint8_t((t * top.a + b * (255 - top.a) + 127) / 255); };
     return Rgba{mixChannel(top.r, bottom.r), mixChannel(top.g, bottom.g), mixChannel(top.b, bottom.b), 255};
 }
 
 // Layers laid bottom first, each over what is below it; all the same size.
-inline RgbaImage stacked(const std::vector<const RgbaImage*>& layers) {
+inline RgbaImage stacked(const std::vector<const RgbaImage*>& layers)
+{
     RgbaImage shown(layers.front()->width, layers.front()->height);
     for (const RgbaImage* layer : layers) {
         for (size_t i = 0; i < shown.pixels.size(); ++i) {
@@ -166,11 +182,16 @@ inline RgbaImage stacked(const std::vector<const RgbaImage*>& layers) {
 }
 
 // Luminance 0-255 (ITU-R BT.601 weights).
-inline double luminanceOf(const Rgba& p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; }
+inline double luminanceOf(const Rgba& p)
+{
+    return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+}
 
 // Longest run of consecutive rows from `top` to `bottom` (exclusive) in
 // column x whose pixel passes `holds`.
-inline int longestRunDown(const RgbaImage& image, int x, int top, int bottom, const std::function<bool(const Rgba&)>& holds) {
+inline int longestRunDown(const RgbaImage& image, int x, int top, int bottom,
+                          const std::function<bool(const Rgba&)>& holds)
+{
     int longest = 0, run = 0;
     for (int y = top; y < bottom; ++y) {
         run = holds(image.at(x, y)) ? run + 1 : 0;
@@ -183,7 +204,8 @@ inline int longestRunDown(const RgbaImage& image, int x, int top, int bottom, co
 // `height`: the most consecutive columns along which two neighbouring rows
 // differ in luminance by at least `step` levels, or the most consecutive
 // rows along which two neighbouring columns do.
-inline int longestStraightEdge(const RgbaImage& image, int width, int height, double step) {
+inline int longestStraightEdge(const RgbaImage& image, int width, int height, double step)
+{
     auto hard = [&](int x0, int y0, int x1, int y1) {
         return std::fabs(luminanceOf(image.at(x0, y0)) - luminanceOf(image.at(x1, y1))) >= step;
     };
@@ -206,7 +228,8 @@ inline int longestStraightEdge(const RgbaImage& image, int width, int height, do
 }
 
 // Holly red as the eye sees it: a red hue, clearly saturated, not dark.
-inline bool isRed(const Rgba& p) {
+inline bool isRed(const Rgba& p)
+{
     MeanColour c{double(p.r), double(p.g), double(p.b)};
     double h = hueOf(p);
     return (h >= 335 || h <= 20) && saturationOf(c) >= 0.4 && valueOf(c) >= 0.3;
@@ -214,7 +237,8 @@ inline bool isRed(const Rgba& p) {
 
 // Longest run of red along any row of the picture, counting only pixels
 // with at least `minAlpha` coverage.
-inline int longestRedRun(const RgbaImage& image, uint8_t minAlpha) {
+inline int longestRedRun(const RgbaImage& image, uint8_t minAlpha)
+{
     int longest = 0;
     for (int y = 0; y < image.height; ++y) {
         int run = 0;
@@ -235,7 +259,8 @@ struct PixelStats {
     size_t count = 0;
 };
 
-inline PixelStats statsOf(const std::vector<Rgba>& pixels) {
+inline PixelStats statsOf(const std::vector<Rgba>& pixels)
+{
     PixelStats stats;
     for (const Rgba& p : pixels) {
         MeanColour c{double(p.r), double(p.g), double(p.b)};

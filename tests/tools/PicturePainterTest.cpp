@@ -19,13 +19,23 @@ constexpr int KEPT_ROWS = 34;
 
 // The pixel value 255, 0, 255 takes in a 5-6-5 display: any colour that maps
 // there turns transparent under the colour key.
-bool onKeyIn16Bits(const Rgba& p) { return (p.r >> 3) == 31 && (p.g >> 2) == 0 && (p.b >> 3) == 31; }
-bool isMagenta(const Rgba& p) { return p.r == 255 && p.g == 0 && p.b == 255; }
-bool isDark(const Rgba& p) { return std::max({p.r, p.g, p.b}) <= 48; }
+bool onKeyIn16Bits(const Rgba& p)
+{
+    return (p.r >> 3) == 31 && (p.g >> 2) == 0 && (p.b >> 3) == 31;
+}
+bool isMagenta(const Rgba& p)
+{
+    return p.r == 255 && p.g == 0 && p.b == 255;
+}
+bool isDark(const Rgba& p)
+{
+    return std::max({p.r, p.g, p.b}) <= 48;
+}
 
 // A visible pixel beside the key must be the dark outline: soft edges were
 // blended into the outline colour, and no fill runs into the key or a cut.
-bool bordersKeyInBrightColour(const RgbaImage& image, int x, int y, int left, int right, int bottom) {
+bool bordersKeyInBrightColour(const RgbaImage& image, int x, int y, int left, int right, int bottom)
+{
     const int dx[] = {1, -1, 0, 0};
     const int dy[] = {0, 0, 1, -1};
     for (int i = 0; i < 4; ++i) {
@@ -40,18 +50,21 @@ bool bordersKeyInBrightColour(const RgbaImage& image, int x, int y, int left, in
 
 class PicturePainterTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         files = new std::vector<PakFile>(paintPictures());
         decoded = new std::map<std::string, DecodedTga>();
         for (const PakFile& file : *files) {
             (*decoded)[file.name] = decodeTga(file.bytes);
         }
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete files;
         delete decoded;
     }
-    static const DecodedTga& picture(const std::string& name) {
+    static const DecodedTga& picture(const std::string& name)
+    {
         auto found = decoded->find(name);
         if (found == decoded->end()) {
             static DecodedTga missing;
@@ -68,7 +81,8 @@ protected:
 std::vector<PakFile>* PicturePainterTest::files = nullptr;
 std::map<std::string, DecodedTga>* PicturePainterTest::decoded = nullptr;
 
-TEST_F(PicturePainterTest, SameSourcesPaintTheSameBytes) {
+TEST_F(PicturePainterTest, SameSourcesPaintTheSameBytes)
+{
     std::vector<PakFile> again = paintPictures();
     ASSERT_EQ(again.size(), files->size());
     for (size_t i = 0; i < again.size(); ++i) {
@@ -102,7 +116,8 @@ const Requirement REQUIREMENTS[] = {
     {"xmasmum.tga", 640, 640, 480, 480, "alpha"},
 };
 
-TEST_F(PicturePainterTest, EveryPictureHasTheSizeAndTypeItsUseNeeds) {
+TEST_F(PicturePainterTest, EveryPictureHasTheSizeAndTypeItsUseNeeds)
+{
     ASSERT_EQ(files->size(), std::size(REQUIREMENTS));
     for (const Requirement& r : REQUIREMENTS) {
         SCOPED_TRACE(r.name);
@@ -127,7 +142,8 @@ TEST_F(PicturePainterTest, EveryPictureHasTheSizeAndTypeItsUseNeeds) {
     }
 }
 
-TEST_F(PicturePainterTest, SetExercisesEveryKindTheReaderAccepts) {
+TEST_F(PicturePainterTest, SetExercisesEveryKindTheReaderAccepts)
+{
     std::set<std::string> kinds;
     for (const auto& entry : *decoded) {
         const DecodedTga& tga = entry.second;
@@ -140,7 +156,8 @@ TEST_F(PicturePainterTest, SetExercisesEveryKindTheReaderAccepts) {
     EXPECT_TRUE(kinds.count("3/8") || kinds.count("11/8")) << "no greyscale picture";
 }
 
-TEST_F(PicturePainterTest, OpaquePicturesAreOpaqueAndLayersHaveRealAlpha) {
+TEST_F(PicturePainterTest, OpaquePicturesAreOpaqueAndLayersHaveRealAlpha)
+{
     for (const char* name : {"fond01.tga", "logo.tga", "back.tga", "color.tga"}) {
         const RgbaImage& image = picture(name).image;
         for (const Rgba& p : image.pixels) {
@@ -161,7 +178,8 @@ TEST_F(PicturePainterTest, OpaquePicturesAreOpaqueAndLayersHaveRealAlpha) {
 
 // The members' names are drawn centred at rows 230 to 264 over the sliding
 // foreground: it may not cover that band.
-TEST_F(PicturePainterTest, NamesBandStaysOpen) {
+TEST_F(PicturePainterTest, NamesBandStaysOpen)
+{
     const RgbaImage& foreground = picture("fond04.tga").image;
     for (int y = 200; y <= 280; ++y) {
         for (int x = 160; x < 480; ++x) {
@@ -173,7 +191,8 @@ TEST_F(PicturePainterTest, NamesBandStaysOpen) {
 // The blur writes only the picture's own rows into its 640x480 frames; rows
 // it does not cover stay opaque black. Caught: a 640x200 title blacked out
 // the lower part of the screen while it flew in.
-TEST_F(PicturePainterTest, BlurredPicturesCoverWholeFrames) {
+TEST_F(PicturePainterTest, BlurredPicturesCoverWholeFrames)
+{
     for (const char* name : {"yulemark.tga", "ostrel.tga", "xmasmum.tga"}) {
         SCOPED_TRACE(name);
         const DecodedTga& tga = picture(name);
@@ -188,7 +207,8 @@ TEST_F(PicturePainterTest, BlurredPicturesCoverWholeFrames) {
 // The blur averages colour and alpha separately, so clear pixels lend their
 // colour to the blurred edges. Caught: black clear pixels turned the blurred
 // logos into a dark grey smear.
-TEST_F(PicturePainterTest, ClearPixelsOfBlurredPicturesCarryALightColour) {
+TEST_F(PicturePainterTest, ClearPixelsOfBlurredPicturesCarryALightColour)
+{
     for (const char* name : {"yulemark.tga", "ostrel.tga", "xmasmum.tga"}) {
         SCOPED_TRACE(name);
         size_t clear = 0;
@@ -204,7 +224,8 @@ TEST_F(PicturePainterTest, ClearPixelsOfBlurredPicturesCarryALightColour) {
 
 // The title sits in the top part of the screen and leaves the names' band
 // (rows 230 to 264) and everything below it see-through.
-TEST_F(PicturePainterTest, TitleIsTransparentFromRowTwoHundredDown) {
+TEST_F(PicturePainterTest, TitleIsTransparentFromRowTwoHundredDown)
+{
     const RgbaImage& title = picture("yulemark.tga").image;
     ASSERT_EQ(title.height, 480);
     size_t opaqueAbove = 0;
@@ -221,7 +242,8 @@ TEST_F(PicturePainterTest, TitleIsTransparentFromRowTwoHundredDown) {
     EXPECT_GT(opaqueAbove, 20000u) << "no title above row 200";
 }
 
-TEST_F(PicturePainterTest, FontCellsAreKeyedExactlyAndInkStaysInTheDrawnPart) {
+TEST_F(PicturePainterTest, FontCellsAreKeyedExactlyAndInkStaysInTheDrawnPart)
+{
     const RgbaImage& font = picture("font.tga").image;
     ASSERT_EQ(font.width, 96 * CELL);
     for (int code = 32; code < 128; ++code) {
@@ -258,7 +280,8 @@ struct CellInk {
     int height() const { return bottom - top + 1; }
 };
 
-CellInk inkOf(const RgbaImage& font, char c) {
+CellInk inkOf(const RgbaImage& font, char c)
+{
     CellInk ink;
     int cellLeft = (c - 32) * CELL;
     for (int y = 0; y < KEPT_ROWS; ++y) {
@@ -275,7 +298,8 @@ CellInk inkOf(const RgbaImage& font, char c) {
 }
 
 // Longest run of bright fill (neither key nor outline) along one row of a cell.
-int widestFillRun(const RgbaImage& font, char c, int y) {
+int widestFillRun(const RgbaImage& font, char c, int y)
+{
     int best = 0, run = 0;
     for (int column = 0; column < CELL; ++column) {
         const Rgba& p = font.at((c - 32) * CELL + column, y);
@@ -287,7 +311,8 @@ int widestFillRun(const RgbaImage& font, char c, int y) {
 
 // Glyphs are drawn 26 pixels apart and half transparent in the scroller.
 // Caught: letters 18 to 20 pixels wide that left wide gaps between them.
-TEST_F(PicturePainterTest, LettersAreWideTallAndHeavy) {
+TEST_F(PicturePainterTest, LettersAreWideTallAndHeavy)
+{
     const RgbaImage& font = picture("font.tga").image;
     ASSERT_EQ(font.width, 96 * CELL);
     for (char c = 'A'; c <= 'Z'; ++c) {
@@ -311,7 +336,8 @@ TEST_F(PicturePainterTest, LettersAreWideTallAndHeavy) {
 // The tree waves over green plasma: a light rim rings its dark outline, and
 // both are hard-edged so the key stays exact. Caught: a dark-only outline
 // that vanished into the plasma's greens.
-TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagentaAndRimmedInLight) {
+TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagentaAndRimmedInLight)
+{
     const RgbaImage& curtain = picture("xmas2.tga").image;
     size_t key = 0;
     for (int y = 0; y < curtain.height; ++y) {
@@ -340,7 +366,8 @@ TEST_F(PicturePainterTest, CurtainIsKeyedOnExactMagentaAndRimmedInLight) {
 // The figure stands beside the scroller's text: about 100 columns wide, so
 // that at either end of the swing she keeps clear of the text column.
 // Caught: a 131-column figure that hid the start of most text rows.
-TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns) {
+TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns)
+{
     const RgbaImage& figure = picture("xmasmum.tga").image;
     ColumnSpan span = coveredColumns(figure, 1);
     EXPECT_GE(span.first, 320);
@@ -355,7 +382,8 @@ TEST_F(PicturePainterTest, MotherChristmasStaysInHerColumns) {
 // The foreground slides in from the right with its left column leading
 // across the hills: the snow bank fades in over its first columns. Caught: a
 // straight cut through the hills and a cottage as the beat started.
-TEST_F(PicturePainterTest, SnowBankFadesInAtTheForegroundsLeftEdge) {
+TEST_F(PicturePainterTest, SnowBankFadesInAtTheForegroundsLeftEdge)
+{
     const RgbaImage& foreground = picture("fond04.tga").image;
     for (int y = 400; y < 480; ++y) {
         EXPECT_LE(foreground.at(0, y).a, 16) << "row " << y;
@@ -366,7 +394,8 @@ TEST_F(PicturePainterTest, SnowBankFadesInAtTheForegroundsLeftEdge) {
 // The foreground slides in with its column 0 leading: whatever stands in
 // the first columns above the bank is cut straight there as it travels.
 // Caught: the left fir cut down 150 rows at the beat drop.
-TEST_F(PicturePainterTest, ForegroundsLeadingColumnsCrossNoTallShapeAboveTheBank) {
+TEST_F(PicturePainterTest, ForegroundsLeadingColumnsCrossNoTallShapeAboveTheBank)
+{
     const RgbaImage& foreground = picture("fond04.tga").image;
     for (int x = 0; x <= 3; ++x) {
         EXPECT_LE(longestRunDown(foreground, x, 0, 300, [](const Rgba& p) { return p.a >= 128; }), 20)
@@ -378,7 +407,8 @@ TEST_F(PicturePainterTest, ForegroundsLeadingColumnsCrossNoTallShapeAboveTheBank
 // show what an opaque bank would, the hills carrying the same snow under
 // them, and no step across them. Caught: a translucent strip, 159 to 214 in
 // luminance across it.
-TEST_F(PicturePainterTest, BanksFadedEndShowsTheBanksOwnTonesAtRest) {
+TEST_F(PicturePainterTest, BanksFadedEndShowsTheBanksOwnTonesAtRest)
+{
     const RgbaImage& foreground = picture("fond04.tga").image;
     RgbaImage opaqueBank = foreground;
     for (Rgba& p : opaqueBank.pixels) {
@@ -419,7 +449,8 @@ TEST_F(PicturePainterTest, BanksFadedEndShowsTheBanksOwnTonesAtRest) {
 // glow decide what the pulse looks like. Caught: a navy outline and a black
 // drop shadow that averaged OSTREL to olive (146,126,87) and YULEMARK to
 // grey (153,142,136).
-TEST_F(PicturePainterTest, LogosAverageToWarmGoldAndBrightIce) {
+TEST_F(PicturePainterTest, LogosAverageToWarmGoldAndBrightIce)
+{
     MeanColour group = alphaWeightedMean(picture("ostrel.tga").image);
     EXPECT_GE(group.r, 170) << "ostrel averages to " << group.r << "," << group.g << "," << group.b;
     EXPECT_GE(group.r - group.b, 60) << "ostrel averages to " << group.r << "," << group.g << "," << group.b;
@@ -431,7 +462,8 @@ TEST_F(PicturePainterTest, LogosAverageToWarmGoldAndBrightIce) {
 // Half transparent over the blue pane, a warm fill mixes to grey: the fill
 // runs from white to ice blue. Caught: an orange foot (245,162,50) that
 // turned khaki, then a pale gold one that turned grey (128,128,120).
-TEST_F(PicturePainterTest, GlyphFillIsWhiteToIceBlue) {
+TEST_F(PicturePainterTest, GlyphFillIsWhiteToIceBlue)
+{
     const RgbaImage& font = picture("font.tga").image;
     size_t fill = 0;
     for (const Rgba& p : font.pixels) {
@@ -447,7 +479,8 @@ TEST_F(PicturePainterTest, GlyphFillIsWhiteToIceBlue) {
 // In the fixed 26-pixel advance a bare stem leaves a hole on both sides; the
 // single-stem letters get slabs that reach across most of the cell.
 // Caught: "Verm i cel l o".
-TEST_F(PicturePainterTest, SingleStemLettersHaveSlabSerifs) {
+TEST_F(PicturePainterTest, SingleStemLettersHaveSlabSerifs)
+{
     const RgbaImage& font = picture("font.tga").image;
     for (char c : std::string("Ilij1")) {
         int widest = 0;
@@ -467,7 +500,8 @@ TEST_F(PicturePainterTest, SingleStemLettersHaveSlabSerifs) {
 
 // The zoom grows its picture from the first row of `color`: frost and
 // embers, not a rainbow. Caught: lime, violet and green stops.
-TEST_F(PicturePainterTest, ZoomSeedRowIsMostlyIceWithGoldAndRed) {
+TEST_F(PicturePainterTest, ZoomSeedRowIsMostlyIceWithGoldAndRed)
+{
     FamilyShares shares = sharesOfRow(picture("color.tga").image, 0);
     EXPECT_GE(shares.bluesAndWhites, 0.5);
     EXPECT_GE(shares.golds, 0.15);
@@ -478,19 +512,22 @@ TEST_F(PicturePainterTest, ZoomSeedRowIsMostlyIceWithGoldAndRed) {
 // A 16-bit display truncates a smooth sky into bands; the dithered sky
 // changes colour at least every few rows down every column. Caught: bands
 // up to 100 rows tall.
-TEST_F(PicturePainterTest, SkyShowsNoTallBandsOnA16BitDisplay) {
+TEST_F(PicturePainterTest, SkyShowsNoTallBandsOnA16BitDisplay)
+{
     EXPECT_LE(tallestBand565(picture("fond01.tga").image), 8);
 }
 
 // The dithered pictures hold only values a 5-6-5 display keeps exactly, so
 // its truncation shows the levels the dither chose.
-TEST_F(PicturePainterTest, DitheredPicturesHoldOnlyExact565Values) {
+TEST_F(PicturePainterTest, DitheredPicturesHoldOnlyExact565Values)
+{
     auto exact = [](uint8_t value, int bits) {
         int top = (1 << bits) - 1;
         int level = value >> (8 - bits);
         return value == (level * 255 + top / 2) / top;
     };
-    for (const char* name : {"fond01.tga", "back.tga", "logo.tga", "fond02.tga", "fond03.tga", "fond04.tga", "back2.tga"}) {
+    for (const char* name :
+         {"fond01.tga", "back.tga", "logo.tga", "fond02.tga", "fond03.tga", "fond04.tga", "back2.tga"}) {
         SCOPED_TRACE(name);
         for (const Rgba& p : picture(name).image.pixels) {
             if (p.a != 0) {
@@ -503,7 +540,8 @@ TEST_F(PicturePainterTest, DitheredPicturesHoldOnlyExact565Values) {
 
 // The wipe into the scroller reveals `back` alone; the overlay is drawn from
 // the next frame on. Caught: icicles, frost and the ledge popping in at once.
-TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame) {
+TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame)
+{
     const RgbaImage& back = picture("back.tga").image;
     const RgbaImage& overlay = picture("back2.tga").image;
     double change = 0;
@@ -525,7 +563,8 @@ TEST_F(PicturePainterTest, ScrollerBackgroundAlreadyCarriesTheOverlaysFrame) {
 // The scroller draws every glyph at half transparency over `back`: the fill
 // pixels of a text line, as the display shows them, centred where the text
 // runs at either end of the swing, on every row a line passes.
-std::vector<Rgba> scrollerTextPixels(const RgbaImage& font, const RgbaImage& back) {
+std::vector<Rgba> scrollerTextPixels(const RgbaImage& font, const RgbaImage& back)
+{
     const std::string line = "Ostrel Yulemark";
     const int length = int(line.size());
     std::vector<Rgba> shown;
@@ -554,7 +593,8 @@ std::vector<Rgba> scrollerTextPixels(const RgbaImage& font, const RgbaImage& bac
 // The text's brightness comes half from the background under it: a soft,
 // lighter pane behind the text column lets the letters read as bright ice.
 // Caught: letters of value 0.50 and saturation 0.05 over the bare navy sky.
-TEST_F(PicturePainterTest, ScrollerTextReadsAsBrightIceOverItsPane) {
+TEST_F(PicturePainterTest, ScrollerTextReadsAsBrightIceOverItsPane)
+{
     PixelStats text = statsOf(scrollerTextPixels(picture("font.tga").image, picture("back.tga").image));
     ASSERT_GT(text.count, 20000u);
     EXPECT_GE(text.value, 0.65) << "mean colour " << text.mean.r << "," << text.mean.g << "," << text.mean.b;
@@ -566,7 +606,8 @@ TEST_F(PicturePainterTest, ScrollerTextReadsAsBrightIceOverItsPane) {
 
 // The frame counter is white text from the top-left corner. Caught: a white
 // frost corner there that hid it.
-TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark) {
+TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark)
+{
     const RgbaImage& back = picture("back.tga").image;
     const RgbaImage& overlay = picture("back2.tga").image;
     for (int y = 0; y < 10; ++y) {
@@ -580,7 +621,8 @@ TEST_F(PicturePainterTest, ScrollerKeepsTheCounterCornerDark) {
 // Around the counter the frost and the icicles fade out softly. Caught: a
 // dark 60x12 box cut out of the icicle strip, a hard notch in every
 // scroller frame.
-TEST_F(PicturePainterTest, ScrollerCornerHasNoStraightEdgeAroundTheCounter) {
+TEST_F(PicturePainterTest, ScrollerCornerHasNoStraightEdgeAroundTheCounter)
+{
     const RgbaImage& back = picture("back.tga").image;
     const RgbaImage& overlay = picture("back2.tga").image;
     const RgbaImage withOverlay = stacked({&back, &overlay});
@@ -588,7 +630,8 @@ TEST_F(PicturePainterTest, ScrollerCornerHasNoStraightEdgeAroundTheCounter) {
     EXPECT_LE(longestStraightEdge(withOverlay, 80, 24, 40), 8) << "back under back2";
 }
 
-TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange) {
+TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange)
+{
     const DecodedTga& wipe = picture("wipe1.tga");
     std::set<uint8_t> levels(wipe.indices.begin(), wipe.indices.end());
     EXPECT_GE(levels.size(), 200u);
@@ -596,7 +639,8 @@ TEST_F(PicturePainterTest, WipeMaskSpreadsOverTheWholeGreyRange) {
     EXPECT_EQ(*levels.rbegin(), 255);
 }
 
-TEST_F(PicturePainterTest, ColourStripFirstRowGlows) {
+TEST_F(PicturePainterTest, ColourStripFirstRowGlows)
+{
     const RgbaImage& strip = picture("color.tga").image;
     for (int x = 0; x < 512; ++x) {
         const Rgba& p = strip.at(x, 0);
@@ -605,4 +649,4 @@ TEST_F(PicturePainterTest, ColourStripFirstRowGlows) {
     }
 }
 
-} // namespace
+}   // namespace

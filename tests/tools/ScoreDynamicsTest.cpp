@@ -20,8 +20,8 @@ const uint8_t PortaDown = 0x02;
 const uint8_t TonePorta = 0x03;
 const uint8_t Vibrato = 0x04;
 const uint8_t Extended = 0x0E;
-const uint8_t NoteCut = 0xC;    // Extended, high nibble of the parameter
-const uint8_t NoteDelay = 0xD;  // Extended, high nibble of the parameter
+const uint8_t NoteCut = 0xC;     // Extended, high nibble of the parameter
+const uint8_t NoteDelay = 0xD;   // Extended, high nibble of the parameter
 
 const ArrangedSong& song()
 {
@@ -132,7 +132,7 @@ std::set<std::string> gesturesOf(const XmCell& cell, const XmCell& next)
             kinds.insert("retrigger");
         break;
     case 0x1B: kinds.insert("retrigger"); break;
-    default: break;  // panning, speed and the rest are no articulation
+    default: break;   // panning, speed and the rest are no articulation
     }
     if (cell.volume >= 0x60 && cell.volume < 0xA0)
         kinds.insert("fade");
@@ -181,4 +181,4 @@ TEST(ScoreDynamics, LeadArticulatesItsNotes)
     EXPECT_GE(perHundred, 30.0);
 }
 
-}  // namespace
+}   // namespace

@@ -18,7 +18,7 @@ namespace {
 
 const int Bar = 16;
 const int Beat = 4;
-const int XmNoteOffset = 11;  // MIDI pitch = XM note value + 11
+const int XmNoteOffset = 11;   // MIDI pitch = XM note value + 11
 const int DeckOrder = 7;
 const int GodRestTuneOrder = 13;
 const int GoodKingLineTwoOrder = 21;
@@ -26,16 +26,16 @@ const int PadVoices[] = {PadChannelA, PadChannelB, PadChannelC};
 const int WaltzBar = 12;
 const uint8_t TonePorta = 0x03;
 const uint8_t Extended = 0x0E;
-const uint8_t NoteCut = 0xC;    // Extended, high nibble of the parameter
-const uint8_t NoteDelay = 0xD;  // Extended, high nibble of the parameter
+const uint8_t NoteCut = 0xC;     // Extended, high nibble of the parameter
+const uint8_t NoteDelay = 0xD;   // Extended, high nibble of the parameter
 
 // One held pitch of a voice: from the row it starts sounding (a scoop's
 // strike a tick early is left out) to the row it stops, in rows.
 struct Held {
     int from;
     int to;
-    int pitch;   // MIDI
-    bool chord;  // struck with the arpeggio effect: a whole chord on one voice
+    int pitch;    // MIDI
+    bool chord;   // struck with the arpeggio effect: a whole chord on one voice
 };
 
 bool isStruck(const XmCell& cell)
@@ -252,8 +252,8 @@ TEST_F(ScoreHarmonyTest, BassPlaysTheChordItSoundsUnderAndPushesTheComingOne)
         const Chord& current = chordAt(row);
         bool pushes = row % Beat != 0 && nextBeat < score.totalRows() && chordAt(nextBeat).row > row;
         const Chord& heard = pushes ? chordAt(nextBeat) : current;
-        EXPECT_TRUE(pitchClasses(heard).count(pitchClass)) << "bass at row " << row << " (order "
-                                                          << row / 64 << ") plays pitch class " << pitchClass;
+        EXPECT_TRUE(pitchClasses(heard).count(pitchClass))
+            << "bass at row " << row << " (order " << row / 64 << ") plays pitch class " << pitchClass;
         ++checked;
     }
     EXPECT_GT(checked, 500);
@@ -332,4 +332,4 @@ TEST_F(ScoreHarmonyTest, ScoopsStartFromAPitchThatFitsTheHarmony)
     EXPECT_EQ(sour, std::vector<std::string>());
 }
 
-}  // namespace
+}   // namespace

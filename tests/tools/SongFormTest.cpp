@@ -12,7 +12,7 @@
 
 namespace {
 
-const int XmNoteOffset = 11;  // MIDI pitch = XM note value + 11
+const int XmNoteOffset = 11;   // MIDI pitch = XM note value + 11
 const uint8_t TonePorta = 0x03;
 
 const ArrangedSong& song()
@@ -59,7 +59,7 @@ TEST(SongForm, EveryClosingOrderWithDrumsStartsOnAKick)
 
 struct LeadNote {
     int row;
-    int pitch;  // MIDI; a scoop's strike counts as the note it glides into
+    int pitch;   // MIDI; a scoop's strike counts as the note it glides into
 };
 
 std::vector<LeadNote> leadLine()
@@ -99,7 +99,7 @@ int struckIn(int channel, int from, int to)
 TEST(SongForm, HookIsPlayedByTheFullBandBeforeTheScrollerAndInEveryLap)
 {
     std::vector<NoteEvent> hook = parseMelody(motifs::HookQuestion, 0, 0);
-    const size_t shape = 7;  // F C A C F E C: the leap and the fall
+    const size_t shape = 7;   // F C A C F E C: the leap and the fall
     ASSERT_GE(hook.size(), shape);
     std::vector<LeadNote> line = leadLine();
     int before = 0, inLap = 0;
@@ -121,4 +121,4 @@ TEST(SongForm, HookIsPlayedByTheFullBandBeforeTheScrollerAndInEveryLap)
     EXPECT_GE(inLap, 1) << "no full-band hook in the closing lap";
 }
 
-}  // namespace
+}   // namespace

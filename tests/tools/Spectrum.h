@@ -57,8 +57,8 @@ inline std::vector<double> powerSpectrum(const std::vector<double>& signal, size
 inline double bandPower(const std::vector<double>& power, size_t size, double rate, double fromHz, double toHz)
 {
     double sum = 0.0;
-    for (size_t k = size_t(std::ceil(fromHz * double(size) / rate)); k < power.size() && double(k) * rate / double(size) < toHz;
-         ++k)
+    for (size_t k = size_t(std::ceil(fromHz * double(size) / rate));
+         k < power.size() && double(k) * rate / double(size) < toHz; ++k)
         sum += power[k];
     return sum;
 }
@@ -115,7 +115,8 @@ double strongestPitch(const std::vector<Sample>& signal, size_t from, size_t fra
     for (size_t k = binOf(lowMidi); k <= binOf(highMidi); ++k)
         if (power[k] > power[best])
             best = k;
-    double a = std::log(power[best - 1] + 1e-30), b = std::log(power[best] + 1e-30), c = std::log(power[best + 1] + 1e-30);
+    double a = std::log(power[best - 1] + 1e-30), b = std::log(power[best] + 1e-30),
+           c = std::log(power[best + 1] + 1e-30);
     double bin = double(best) + 0.5 * (a - c) / (a - 2.0 * b + c);
     return 69.0 + 12.0 * std::log2(bin * rate / double(size) / 440.0);
 }

@@ -31,7 +31,8 @@ struct DecodedTga {
     RgbaImage image;                // every type as colour, top row first; alpha 255 without an alpha byte
 };
 
-inline DecodedTga decodeTga(const std::vector<uint8_t>& file) {
+inline DecodedTga decodeTga(const std::vector<uint8_t>& file)
+{
     DecodedTga tga;
     auto fail = [&](const char* why) {
         tga.error = why;

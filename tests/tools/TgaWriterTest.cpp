@@ -9,7 +9,8 @@ namespace {
 
 // 300 columns: long runs (more than one 128-pixel packet), short runs of two,
 // and stretches where every pixel differs, on rows that differ from each other.
-RgbaImage patternedImage() {
+RgbaImage patternedImage()
+{
     RgbaImage image(300, 5);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -20,7 +21,8 @@ RgbaImage patternedImage() {
     return image;
 }
 
-IndexedImage patternedIndexed() {
+IndexedImage patternedIndexed()
+{
     RgbaImage colours = patternedImage();
     IndexedImage indexed;
     indexed.width = colours.width;
@@ -34,7 +36,8 @@ IndexedImage patternedIndexed() {
     return indexed;
 }
 
-GreyImage patternedGrey() {
+GreyImage patternedGrey()
+{
     RgbaImage colours = patternedImage();
     GreyImage grey(colours.width, colours.height);
     for (size_t i = 0; i < colours.pixels.size(); ++i) {
@@ -49,7 +52,8 @@ struct TrueColourCase {
     int expectedType;
 };
 
-TEST(TgaWriterTest, TrueColourDecodesBackToTheSamePixels) {
+TEST(TgaWriterTest, TrueColourDecodesBackToTheSamePixels)
+{
     const TrueColourCase cases[] = {
         {24, {false, true, ""}, 2},
         {32, {false, false, ""}, 2},
@@ -58,8 +62,8 @@ TEST(TgaWriterTest, TrueColourDecodesBackToTheSamePixels) {
     };
     RgbaImage image = patternedImage();
     for (const TrueColourCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "depth " << c.depth << " type " << c.expectedType
-                                        << " top-first " << c.layout.topRowFirst);
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << " type " << c.expectedType << " top-first "
+                                        << c.layout.topRowFirst);
         DecodedTga tga = decodeTga(encodeTrueColourTga(image, c.depth, c.layout));
         ASSERT_TRUE(tga.ok) << tga.error;
         EXPECT_EQ(tga.imageType, c.expectedType);
@@ -78,7 +82,8 @@ TEST(TgaWriterTest, TrueColourDecodesBackToTheSamePixels) {
     }
 }
 
-TEST(TgaWriterTest, ColourMappedAndGreyscaleKeepEveryIndex) {
+TEST(TgaWriterTest, ColourMappedAndGreyscaleKeepEveryIndex)
+{
     IndexedImage indexed = patternedIndexed();
     GreyImage grey = patternedGrey();
     for (bool runLength : {false, true}) {
@@ -106,7 +111,8 @@ TEST(TgaWriterTest, ColourMappedAndGreyscaleKeepEveryIndex) {
 
 // A row that ends on one lone pixel after a run closes its raw packet at the
 // row end instead of borrowing pixels from the next row.
-TEST(TgaWriterTest, RunLengthPacketsEndAtEveryRowEnd) {
+TEST(TgaWriterTest, RunLengthPacketsEndAtEveryRowEnd)
+{
     RgbaImage image(3, 4);
     for (int y = 0; y < 4; ++y) {
         image.at(0, y) = Rgba{1, 1, 1, 255};
@@ -122,7 +128,8 @@ TEST(TgaWriterTest, RunLengthPacketsEndAtEveryRowEnd) {
     EXPECT_EQ(tga.image.pixels, image.pixels);
 }
 
-TEST(TgaWriterTest, RefusesWhatNoReaderAccepts) {
+TEST(TgaWriterTest, RefusesWhatNoReaderAccepts)
+{
     RgbaImage image(2, 2);
     EXPECT_THROW(encodeTrueColourTga(image, 16, TgaLayout{}), std::invalid_argument);
     EXPECT_THROW(encodeTrueColourTga(RgbaImage(0, 4), 24, TgaLayout{}), std::invalid_argument);
@@ -145,4 +152,4 @@ TEST(TgaWriterTest, RefusesWhatNoReaderAccepts) {
     EXPECT_THROW(encodeGreyscaleTga(GreyImage(2, 2), longId), std::invalid_argument);
 }
 
-} // namespace
+}   // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-const int RowFrames = 5292;  // speed 6 at 125 BPM: 6 ticks of 882 frames
+const int RowFrames = 5292;   // speed 6 at 125 BPM: 6 ticks of 882 frames
 const int TickFrames = 882;
 const int XmNoteOffset = 11;
 
@@ -148,7 +148,7 @@ TEST(TrackerEffects, ScoopReachesItsNoteWithin60Milliseconds)
     Stereo audio = render(line.score, 8);
     ASSERT_FALSE(audio.left.empty());
     std::vector<double> mono = audio.mono(0, audio.left.size());
-    const size_t window = 1323;  // 30 ms
+    const size_t window = 1323;   // 30 ms
     const size_t strike = 3 * RowFrames + 5 * TickFrames;
     EXPECT_NEAR(strongestPitch(mono, strike - window, window, 60.0, 72.0, DemoMixer::Rate), 64.0, 0.2);
     size_t settled = strike + size_t(0.060 * DemoMixer::Rate);
@@ -237,4 +237,4 @@ TEST(TrackerEffects, GlideKeepsTheChannelsPan)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -35,9 +35,9 @@ TEST(XmWriterTest, WritesTheHeaderAndDeltaCodedSamples)
     std::vector<uint8_t> bytes = XmWriter::write(smallModule(), reason);
     ASSERT_FALSE(bytes.empty()) << reason;
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 17), "Extended Module: ");
-    EXPECT_EQ(word(bytes, 64), 2);  // orders
-    EXPECT_EQ(word(bytes, 66), 1);  // restart position
-    EXPECT_EQ(word(bytes, 68), 2);  // channels
+    EXPECT_EQ(word(bytes, 64), 2);   // orders
+    EXPECT_EQ(word(bytes, 66), 1);   // restart position
+    EXPECT_EQ(word(bytes, 68), 2);   // channels
     // Differences wrap in 16 bits: 1000, -2000, 33767 -> -31769, -65535 -> 1.
     size_t data = bytes.size() - 8;
     EXPECT_EQ(word(bytes, data), 1000);
@@ -57,12 +57,16 @@ TEST(XmWriterTest, RefusesModulesItCannotWrite)
         {"order without pattern", [](XmModule& m) { m.orders[1] = 1; }},
         {"cell without instrument", [](XmModule& m) { m.patterns[0].at(1, 1).instrument = 2; }},
         {"note above key off", [](XmModule& m) { m.patterns[0].at(1, 1).note = 98; }},
-        {"loop outside sample", [](XmModule& m) {
+        {"loop outside sample",
+         [](XmModule& m) {
              m.instruments[0].sample.loop = XmLoop::Forward;
              m.instruments[0].sample.loopStart = 2;
              m.instruments[0].sample.loopLength = 3;
          }},
-        {"envelope ticks backwards", [](XmModule& m) { m.instruments[0].volumeEnvelope.points = {{4, 64}, {2, 0}}; }},
+        {"envelope ticks backwards",
+         [](XmModule& m) {
+             m.instruments[0].volumeEnvelope.points = {{4, 64}, {2, 0}};
+         }},
         {"empty sample", [](XmModule& m) { m.instruments[0].sample.pcm.clear(); }},
     };
     for (const auto& c : cases) {
@@ -74,4 +78,4 @@ TEST(XmWriterTest, RefusesModulesItCannotWrite)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -14,18 +14,18 @@ const int Bar = 16;        // rows in a 4/4 bar
 const int WaltzBar = 12;   // rows in a 3/4 bar
 const int PatternRows = 64;
 const int WaltzRows = 48;
-const int OrderCount = 44;  // 24 before the closing, then 20 that loop (2.5 minutes)
+const int OrderCount = 44;   // 24 before the closing, then 20 that loop (2.5 minutes)
 const uint8_t SetSpeed = 0x0F;
 const int Pads[3] = {PadChannelA, PadChannelB, PadChannelC};
 // The closing's pads glide on from Good King's, and from the end of the
 // loop, without a new note: they keep the volume Good King set, low enough
 // for the closing's tunes to stand over them.
 const int CarriedPadVolume = 16;
-const int LongRows = 8;  // a note this long fades, and is scooped into
+const int LongRows = 8;   // a note this long fades, and is scooped into
 // The scoops' rows, in ticks.
 const int FourFourTicks = SongSpeed;
 const int WaltzTicks = ClosingSpeed;
-const int WholeTone = 2;  // the closing's second half, a whole tone above its home key
+const int WholeTone = 2;   // the closing's second half, a whole tone above its home key
 
 std::string repeat(const std::string& bar, int times)
 {
@@ -133,9 +133,9 @@ private:
             int channel;
             uint8_t pan;
         } stereo[] = {
-            {HatChannel, 176},      {ShakerChannel, 210},    {PadChannelA, 36},  {PadChannelB, 128},
-            {PadChannelC, 220},     {HarmonyChannel, 76},    {BellChannel, 64},  {BellEchoChannel, 196},
-            {ArpChannel, 192},      {ArpEchoChannel, 56},    {CrashChannel, 100}, {BoxChannel, 184},
+            {HatChannel, 176},  {ShakerChannel, 210}, {PadChannelA, 36},   {PadChannelB, 128},
+            {PadChannelC, 220}, {HarmonyChannel, 76}, {BellChannel, 64},   {BellEchoChannel, 196},
+            {ArpChannel, 192},  {ArpEchoChannel, 56}, {CrashChannel, 100}, {BoxChannel, 184},
         };
         for (const auto& s : stereo)
             score.setPanning(s.channel, s.pan);
@@ -193,7 +193,7 @@ private:
         parts.melody(BoxChannel, start, motifs::HookQuestion, Bar, MusicBox, 40);
         parts.melody(BoxChannel, start + 2 * Bar, motifs::HookAnswer, Bar, MusicBox, 52);
         parts.echo(BoxChannel, BellEchoChannel, start, second, 6, 0.5);
-        const int sixthOctave = 84;  // C6
+        const int sixthOctave = 84;   // C6
         for (int bar = start; bar < second; bar += 2 * Bar)
             parts.note(bar, BellChannel, sixthOctave + parts.chordAt(bar).root, Bells, 30);
         parts.melody(BoxChannel, second, "A5:4 A5 A5:8 | A5:4 A5 A5:8 |", Bar, MusicBox, 42, 12);
@@ -348,7 +348,7 @@ private:
         int line2 = line1 + 4 * Bar;
         int line3 = line2 + 4 * Bar;
         int line4 = line3 + 4 * Bar;
-        const int inA = 4 - 12;  // the hook on the lead, an octave down in A
+        const int inA = 4 - 12;   // the hook on the lead, an octave down in A
 
         crash(start, 48);
         parts.pad(Pads, start, end, Pad, CarriedPadVolume);
@@ -504,7 +504,7 @@ private:
     Arranger parts;
 };
 
-}  // namespace
+}   // namespace
 
 ArrangedSong arrangeSong()
 {

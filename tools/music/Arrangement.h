@@ -32,10 +32,10 @@ enum Channel {
     ChannelCount
 };
 
-const int SongSpeed = 6;        // ticks per row in the 4/4 sections
-const int ClosingSpeed = 8;     // ticks per row in the 3/4 closing waltz
-const int SongTempo = 125;      // BPM
-const int RestartOrder = 24;    // where the song returns when it ends
+const int SongSpeed = 6;       // ticks per row in the 4/4 sections
+const int ClosingSpeed = 8;    // ticks per row in the 3/4 closing waltz
+const int SongTempo = 125;     // BPM
+const int RestartOrder = 24;   // where the song returns when it ends
 
 // The song's cells and the chord changes they were written from (sorted by
 // row; a later entry covering the same rows takes precedence).

@@ -13,16 +13,16 @@ const uint8_t Arpeggio = 0x00;
 const uint8_t TonePortamento = 0x03;
 const uint8_t VolumeSlide = 0x0A;
 const uint8_t Extended = 0x0E;
-const uint8_t RetriggerNote = 0x90;        // Extended, low nibble: every x ticks
-const uint8_t NoteDelay = 0xD0;            // Extended, low nibble: the tick the note starts on
-const uint8_t VolumeColumnSlideUp = 0x70;  // low nibble: volume added per tick
-const uint8_t VolumeColumnFineDown = 0x80;  // low nibble: volume taken on the row's first tick
-const uint8_t PortaUnitsPerSemitone = 16;  // tone portamento speed that moves a semitone per tick
-const uint8_t GlideSpeed = 0x40;  // in linear periods: 4 semitones per tick, a quick legato
-const int XmNoteOffset = 11;      // XM note value = MIDI pitch - 11 (C-4 = middle C)
-const int LowestBass = 36;        // C2
-const int PadLowest = 55;         // G3, clear of the bass and the lead's low notes
-const int PadHighest = 77;        // F5
+const uint8_t RetriggerNote = 0x90;          // Extended, low nibble: every x ticks
+const uint8_t NoteDelay = 0xD0;              // Extended, low nibble: the tick the note starts on
+const uint8_t VolumeColumnSlideUp = 0x70;    // low nibble: volume added per tick
+const uint8_t VolumeColumnFineDown = 0x80;   // low nibble: volume taken on the row's first tick
+const uint8_t PortaUnitsPerSemitone = 16;    // tone portamento speed that moves a semitone per tick
+const uint8_t GlideSpeed = 0x40;             // in linear periods: 4 semitones per tick, a quick legato
+const int XmNoteOffset = 11;                 // XM note value = MIDI pitch - 11 (C-4 = middle C)
+const int LowestBass = 36;                   // C2
+const int PadLowest = 55;                    // G3, clear of the bass and the lead's low notes
+const int PadHighest = 77;                   // F5
 const int RowsPerBeat = 4;
 
 uint8_t xmNote(int pitch)
@@ -111,9 +111,8 @@ std::array<int, 3> padTones(const Chord& chord)
 {
     std::vector<int> tones = chord.tones;
     if (tones.size() > 3)
-        tones.erase(std::find(tones.begin(), tones.end(), 7) != tones.end()
-                        ? std::find(tones.begin(), tones.end(), 7)
-                        : tones.begin() + 2);
+        tones.erase(std::find(tones.begin(), tones.end(), 7) != tones.end() ? std::find(tones.begin(), tones.end(), 7)
+                                                                            : tones.begin() + 2);
     return {(chord.root + tones[0]) % 12, (chord.root + tones[1]) % 12, (chord.root + tones[2]) % 12};
 }
 
@@ -122,11 +121,14 @@ std::array<int, 3> nearestVoicing(const std::array<int, 3>& classes, const std::
     std::array<int, 3> best = previous;
     int bestCost = 1 << 30;
     for (int a = PadLowest; a <= PadHighest; ++a) {
-        if (a % 12 != classes[0]) continue;
+        if (a % 12 != classes[0])
+            continue;
         for (int b = PadLowest; b <= PadHighest; ++b) {
-            if (b % 12 != classes[1]) continue;
+            if (b % 12 != classes[1])
+                continue;
             for (int c = PadLowest; c <= PadHighest; ++c) {
-                if (c % 12 != classes[2]) continue;
+                if (c % 12 != classes[2])
+                    continue;
                 std::array<int, 3> v = {a, b, c};
                 std::sort(v.begin(), v.end());
                 if (v[0] == v[1] || v[1] == v[2] || v[2] - v[0] > 14)
@@ -142,7 +144,7 @@ std::array<int, 3> nearestVoicing(const std::array<int, 3>& classes, const std::
     return best;
 }
 
-}  // namespace
+}   // namespace
 
 Arranger::Arranger(Score& target) : score(target) {}
 
@@ -159,8 +161,7 @@ void Arranger::chords(int startRow, const std::string& text, int barRows, int tr
         chord.bass = ((chord.bass + transpose) % 12 + 12) % 12;
     }
     changes.insert(changes.end(), added.begin(), added.end());
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Chord& a, const Chord& b) { return a.row < b.row; });
+    std::stable_sort(changes.begin(), changes.end(), [](const Chord& a, const Chord& b) { return a.row < b.row; });
 }
 
 const Chord& Arranger::chordAt(int row) const
@@ -195,7 +196,9 @@ void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, in
             release(event.row, channel);
             continue;
         }
-        int accented = event.row % barRows == 0 ? volume : event.row % RowsPerBeat == 0 ? volume * 7 / 8 : volume * 3 / 4;
+        int accented = event.row % barRows == 0       ? volume
+                       : event.row % RowsPerBeat == 0 ? volume * 7 / 8
+                                                      : volume * 3 / 4;
         note(event.row, channel, event.pitch + transpose, instrument, accented);
     }
     if (!events.empty()) {
@@ -205,14 +208,14 @@ void Arranger::writeEvents(int channel, const std::vector<NoteEvent>& events, in
     }
 }
 
-void Arranger::melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
-                      int volume, int transpose)
+void Arranger::melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument, int volume,
+                      int transpose)
 {
     writeEvents(channel, parseMelody(text, startRow, barRows), barRows, instrument, volume, transpose);
 }
 
-void Arranger::harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
-                       int volume, Key key, int steps, int transpose)
+void Arranger::harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument, int volume,
+                       Key key, int steps, int transpose)
 {
     std::vector<NoteEvent> events = parseMelody(text, startRow, barRows);
     for (NoteEvent& event : events) {
@@ -225,7 +228,8 @@ void Arranger::harmony(int channel, int startRow, const std::string& text, int b
         // A note held into a change, or into the bass's push, must fit
         // both chords: failing that, the chord tone below that does.
         for (int distance = 3; distance <= 9 && !fits(chosen, event.row, event.row + event.rows); ++distance)
-            if (hasTone(chord, event.pitch - distance) && fits(event.pitch - distance, event.row, event.row + event.rows))
+            if (hasTone(chord, event.pitch - distance) &&
+                fits(event.pitch - distance, event.row, event.row + event.rows))
                 chosen = event.pitch - distance;
         event.pitch = chosen;
     }
@@ -470,7 +474,7 @@ bool Arranger::clashes(int pitch, int row, int channel) const
 
 void Arranger::scoops(int channel, int from, int to, int minRows, int ticksPerRow)
 {
-    const int depths[] = {2, 1, 3};  // semitones below, in order of preference
+    const int depths[] = {2, 1, 3};   // semitones below, in order of preference
     for (int row = std::max(from, 1); row < to; ++row) {
         XmCell& cell = score.at(row, channel);
         if (!isNote(cell) || cell.instrument == 0 || cell.effect || cell.param || row % RowsPerBeat != 0)

@@ -10,15 +10,15 @@
 
 // A key, for harmonising a melody in thirds or sixths within its scale.
 struct Key {
-    int tonic;   // pitch class
-    bool minor;  // natural minor when true, major otherwise
+    int tonic;    // pitch class
+    bool minor;   // natural minor when true, major otherwise
 };
 
 // What one character of a drum step string plays.
 struct Hit {
     char symbol;
     uint8_t instrument;
-    int volume;  // 0..64
+    int volume;   // 0..64
 };
 
 // Writes the parts of the arrangement into a Score: melodies from note text,
@@ -37,16 +37,16 @@ public:
     // A melody in NoteText notation, `volume` on the bar's first beat, 7/8
     // of it on the other beats and 3/4 between them; rests and the end of
     // the line release the note.
-    void melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
-                int volume, int transpose = 0);
+    void melody(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument, int volume,
+                int transpose = 0);
 
     // A second voice under the melody: on the beat the nearest tone of the
     // chord a third to a sixth below; between beats the melody moved `steps`
     // degrees within `key` (-2 = a third below). A note that would sit a
     // semitone from a chord it sounds over (or from one the bass pushes
     // into) takes the nearest chord tone below that fits them all.
-    void harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument,
-                 int volume, Key key, int steps, int transpose = 0);
+    void harmony(int channel, int startRow, const std::string& text, int barRows, uint8_t instrument, int volume,
+                 Key key, int steps, int transpose = 0);
 
     // Repeats `steps` over [from, to), one character per row, replacing what
     // the channel held there; '-' leaves the row empty.
@@ -97,8 +97,8 @@ public:
     // Broken chords over [from, to): one note every `stepRows` rows, the
     // characters of `shape` ('0'..'9') choosing chord tones counted upward
     // from `lowest`; '-' rests.
-    void arpeggio(int channel, int from, int to, const std::string& shape, int stepRows, int lowest,
-                  uint8_t instrument, int volume);
+    void arpeggio(int channel, int from, int to, const std::string& shape, int stepRows, int lowest, uint8_t instrument,
+                  int volume);
 
     // Copies the notes of `source` over [from, to) onto `target`, `delay`
     // rows later and at `level` times their volume.
@@ -119,8 +119,8 @@ private:
     const Chord& bassChordAt(int row) const;
     // A note that reaches `volume` in steps over its first `rows` rows.
     void swellIn(int row, int channel, int pitch, uint8_t instrument, int volume, int rows);
-    void writeEvents(int channel, const std::vector<NoteEvent>& events, int barRows, uint8_t instrument,
-                     int volume, int transpose);
+    void writeEvents(int channel, const std::vector<NoteEvent>& events, int barRows, uint8_t instrument, int volume,
+                     int transpose);
     bool inSong(int row) const;
     // Rows from a note struck at `row` until the channel's next event.
     int lengthOf(int row, int channel) const;
@@ -135,5 +135,5 @@ private:
     bool clashes(int pitch, int row, int channel) const;
 
     Score& score;
-    std::vector<Chord> changes;  // sorted by row
+    std::vector<Chord> changes;   // sorted by row
 };

@@ -7,8 +7,8 @@
 namespace carols {
 
 // "Jingle Bells" refrain in F major, sixteen 4/4 bars in two halves.
-extern const char* const JingleBellsFirst;   // bars 1-8
-extern const char* const JingleBellsSecond;  // bars 9-16
+extern const char* const JingleBellsFirst;    // bars 1-8
+extern const char* const JingleBellsSecond;   // bars 9-16
 extern const char* const JingleBellsFirstChords;
 extern const char* const JingleBellsSecondChords;
 
@@ -23,7 +23,7 @@ extern const char* const GodRestYeFirst;
 extern const char* const GodRestYeFirstChords;
 extern const char* const GodRestYeSecond;
 extern const char* const GodRestYeSecondChords;
-extern const char* const GodRestYeTidings;  // the closing "comfort and joy" bars
+extern const char* const GodRestYeTidings;   // the closing "comfort and joy" bars
 extern const char* const GodRestYeTidingsChords;
 
 // "Good King Wenceslas" in A major: four lines of four 4/4 bars.
@@ -31,7 +31,7 @@ extern const char* const GoodKingLine1;
 extern const char* const GoodKingLine2;
 extern const char* const GoodKingLine3;
 extern const char* const GoodKingLine4;
-extern const char* const GoodKingChords;  // all four lines
+extern const char* const GoodKingChords;   // all four lines
 
 // "We Wish You a Merry Christmas" in F major, 3/4: sixteen bars after a
 // one-beat pickup (WeWishYouPickup, 4 rows before the first bar).
@@ -45,4 +45,4 @@ extern const char* const OTannenbaumPickup;
 extern const char* const OTannenbaum;
 extern const char* const OTannenbaumChords;
 
-}  // namespace carols
+}   // namespace carols

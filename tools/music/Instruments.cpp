@@ -22,8 +22,8 @@ const int PluckOversampling = 4;
 // The pads hold chords for minutes under the quiet closing, where the
 // truncation's tones would be heard: their loops are made slower still.
 const int PadOversampling = 8;
-const float PadDrive = 1.3f;   // tanh drive of the saturated pads
-const float LeadDrive = 2.0f;  // and of the lead's cycle
+const float PadDrive = 1.3f;    // tanh drive of the saturated pads
+const float LeadDrive = 2.0f;   // and of the lead's cycle
 
 // Evening out of the struck sounds (see compress): above 40% of the peak
 // the level rises a quarter as fast, recovering over 60 ms.
@@ -99,9 +99,9 @@ void loopWhole(XmInstrument& instrument)
 }
 
 struct Partial {
-    double ratio;      // of the fundamental
+    double ratio;   // of the fundamental
     double amplitude;
-    double decay;      // seconds to fall to 1/e
+    double decay;   // seconds to fall to 1/e
 };
 
 // Sum of exponentially decaying sines with a 1 ms attack ramp, at
@@ -137,7 +137,7 @@ void addClick(std::vector<float>& out, Random& random, double centreHz, double l
     Biquad band = Biquad::bandpass(centreHz / oversampling, 1.2);
     Biquad smooth = Biquad::lowpass(std::min(14000.0, centreHz * 2.5) / oversampling, 0.7);
     double rate = SampleRate * oversampling;
-    double scaled = level * std::sqrt(double(oversampling));  // white noise spreads over the wider band
+    double scaled = level * std::sqrt(double(oversampling));   // white noise spreads over the wider band
     size_t frames = size_t(decay * 6.0 * rate);
     for (size_t i = 0; i < frames && i < out.size(); ++i)
         out[i] += float(scaled * std::exp(-double(i) / rate / decay)) * smooth.process(band.process(random.bipolar()));
@@ -146,8 +146,8 @@ void addClick(std::vector<float>& out, Random& random, double centreHz, double l
 // A struck sound that rings while its note is held and fades out on release.
 // The signal was made `oversampling` times slower than it plays. Its strike
 // is evened out against its ring, so the ring carries the level.
-XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, double tailSeconds,
-                        uint16_t fadeout, int oversampling)
+XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, double tailSeconds, uint16_t fadeout,
+                        int oversampling)
 {
     compress(out, SampleRate * oversampling, StrikeKnee, StrikeRatio, StrikeRelease);
     fadeTail(out, size_t(tailSeconds * SampleRate * oversampling));
@@ -160,9 +160,15 @@ XmInstrument heldStrike(const char* name, std::vector<float> out, double pitch, 
 XmInstrument bells()
 {
     const double pitch = midiToHz(72);
-    std::vector<float> out = strike(pitch, {
-        {1.0, 1.00, 1.30}, {1.0017, 0.30, 1.10}, {2.0, 0.30, 0.60}, {2.76, 0.26, 0.42},
-        {4.07, 0.13, 0.26}, {5.40, 0.10, 0.17}, {6.80, 0.05, 0.10}}, 1.9, StrikeOversampling);
+    std::vector<float> out = strike(pitch,
+                                    {{1.0, 1.00, 1.30},
+                                     {1.0017, 0.30, 1.10},
+                                     {2.0, 0.30, 0.60},
+                                     {2.76, 0.26, 0.42},
+                                     {4.07, 0.13, 0.26},
+                                     {5.40, 0.10, 0.17},
+                                     {6.80, 0.05, 0.10}},
+                                    1.9, StrikeOversampling);
     Random random(0xBE11);
     addClick(out, random, 3200.0, 0.25, 0.003, StrikeOversampling);
     XmInstrument instrument = heldStrike("bells", std::move(out), pitch, 0.15, 0x200, StrikeOversampling);
@@ -173,8 +179,8 @@ XmInstrument bells()
 XmInstrument musicBox()
 {
     const double pitch = midiToHz(84);
-    std::vector<float> out = strike(pitch, {
-        {1.0, 1.00, 1.40}, {2.0, 0.08, 0.50}, {4.16, 0.22, 0.07}, {6.28, 0.10, 0.04}}, 1.6, StrikeOversampling);
+    std::vector<float> out = strike(
+        pitch, {{1.0, 1.00, 1.40}, {2.0, 0.08, 0.50}, {4.16, 0.22, 0.07}, {6.28, 0.10, 0.04}}, 1.6, StrikeOversampling);
     Random random(0x3B0C);
     addClick(out, random, 6000.0, 0.15, 0.002, StrikeOversampling);
     XmInstrument instrument = heldStrike("music box", std::move(out), pitch, 0.15, 0x200, StrikeOversampling);
@@ -285,7 +291,7 @@ std::vector<float> detunedSaws(int cycles, double cutoffHz, size_t loopFrames, i
 XmInstrument padWith(const char* name, double cutoffHz, uint16_t fadeout)
 {
     const size_t loopFrames = 65536 * PadOversampling;
-    const int cycles = 389;  // about middle C over the loop, as it plays
+    const int cycles = 389;   // about middle C over the loop, as it plays
     std::vector<float> out = detunedSaws(cycles, cutoffHz, loopFrames, PadOversampling);
     saturate(out, PadDrive);
     double pitch = cycles * SampleRate * PadOversampling / double(loopFrames);
@@ -306,9 +312,9 @@ XmInstrument lead()
 {
     const size_t period = 1024;
     const double pitch = SampleRate / double(period);
-    const int harmonics = 20;       // under Nyquist up to C6, the lead's highest note
+    const int harmonics = 20;   // under Nyquist up to C6, the lead's highest note
     const double width = 0.33;
-    const double brightest = 14.0;  // harmonic number where the roll-off sets in
+    const double brightest = 14.0;   // harmonic number where the roll-off sets in
     SineTable table(period);
     const uint64_t shift = uint64_t(width * double(period));
     std::vector<float> out(period);
@@ -341,8 +347,7 @@ XmInstrument pluck()
     std::vector<Partial> partials;
     for (int h = 1; pitch * h < 6000.0; ++h)
         partials.push_back({double(h), (h % 2 ? 1.0 : 0.55) / h, 0.45 / (1.0 + 0.45 * h)});
-    return heldStrike("pluck", strike(pitch, partials, 0.7, PluckOversampling), pitch, 0.1, 0x800,
-                      PluckOversampling);
+    return heldStrike("pluck", strike(pitch, partials, 0.7, PluckOversampling), pitch, 0.1, 0x800, PluckOversampling);
 }
 
 XmInstrument kick()
@@ -371,8 +376,8 @@ XmInstrument snare()
     Biquad high = Biquad::highpass(1400.0, 0.7);
     for (size_t i = 0; i < out.size(); ++i) {
         double t = timeOf(i);
-        double body = std::sin(2.0 * Pi * 188.0 * t) * std::exp(-t / 0.05)
-                    + 0.5 * std::sin(2.0 * Pi * 331.0 * t) * std::exp(-t / 0.03);
+        double body = std::sin(2.0 * Pi * 188.0 * t) * std::exp(-t / 0.05) +
+                      0.5 * std::sin(2.0 * Pi * 331.0 * t) * std::exp(-t / 0.03);
         double noise = high.process(low.process(random.bipolar())) * std::exp(-t / 0.13);
         double attack = std::min(1.0, t / 0.0006);
         // Driven into the soft clipper so the crack stays loud after the attack.
@@ -427,7 +432,7 @@ XmInstrument crash()
     return instrument;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<XmInstrument> synthesiseInstruments()
 {

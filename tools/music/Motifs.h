@@ -25,4 +25,4 @@ extern const char* const GoodKingCounter;
 // Over "O Tannenbaum" (twelve bars, F major), in the gaps of the tune.
 extern const char* const TannenbaumCounter;
 
-}  // namespace motifs
+}   // namespace motifs

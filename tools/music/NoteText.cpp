@@ -7,7 +7,7 @@ namespace {
 
 struct Token {
     std::string symbol;
-    int rows;  // 0 when the token gave no length
+    int rows;   // 0 when the token gave no length
 };
 
 [[noreturn]] void fail(const std::string& what, const std::string& token)
@@ -38,7 +38,7 @@ Token splitToken(const std::string& token)
 // advances `at`, or -1 when there is no note letter.
 int readPitchClass(const std::string& text, size_t& at)
 {
-    static const int letters[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    static const int letters[7] = {9, 11, 0, 2, 4, 5, 7};   // A..G
     if (at >= text.size() || text[at] < 'A' || text[at] > 'G')
         return -1;
     int pc = letters[text[at] - 'A'];
@@ -85,10 +85,9 @@ std::vector<int> qualityTones(const std::string& quality, const std::string& tok
         const char* name;
         std::vector<int> tones;
     } qualities[] = {
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}},  {"m7", {0, 3, 7, 10}},     {"sus4", {0, 5, 7}},
-        {"sus2", {0, 2, 7}},      {"7sus4", {0, 5, 7, 10}},  {"add9", {0, 4, 7, 14}},
-        {"dim", {0, 3, 6}},       {"6", {0, 4, 7, 9}},       {"m6", {0, 3, 7, 9}},
+        {"", {0, 4, 7}},         {"m", {0, 3, 7}},    {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}},   {"sus4", {0, 5, 7}}, {"sus2", {0, 2, 7}},  {"7sus4", {0, 5, 7, 10}},
+        {"add9", {0, 4, 7, 14}}, {"dim", {0, 3, 6}},  {"6", {0, 4, 7, 9}},  {"m6", {0, 3, 7, 9}},
     };
     for (const auto& q : qualities)
         if (quality == q.name)
@@ -96,7 +95,7 @@ std::vector<int> qualityTones(const std::string& quality, const std::string& tok
     fail("unknown chord quality", token);
 }
 
-}  // namespace
+}   // namespace
 
 int parsePitch(const std::string& name)
 {

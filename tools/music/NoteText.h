@@ -20,18 +20,18 @@
 // are compiled in, so a typo is a programming error caught by the tests.
 
 struct NoteEvent {
-    int row;    // absolute row where the event starts
-    int rows;   // how long it lasts
-    int pitch;  // MIDI note, or Rest
+    int row;     // absolute row where the event starts
+    int rows;    // how long it lasts
+    int pitch;   // MIDI note, or Rest
     static constexpr int Rest = -1;
 };
 
 struct Chord {
     int row;
     int rows;
-    int root;                // pitch class 0..11 (0 = C)
-    int bass;                // pitch class of the lowest note
-    std::vector<int> tones;  // intervals above the root, root first
+    int root;                 // pitch class 0..11 (0 = C)
+    int bass;                 // pitch class of the lowest note
+    std::vector<int> tones;   // intervals above the root, root first
 };
 
 // Pitch of a name such as "C#4"; throws std::invalid_argument when malformed.

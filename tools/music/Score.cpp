@@ -7,9 +7,9 @@
 namespace {
 
 const uint8_t SetPanning = 0x08;
-const uint8_t VolumeColumnPanning = 0xC0;  // low nibble: pan in steps of 16
+const uint8_t VolumeColumnPanning = 0xC0;   // low nibble: pan in steps of 16
 
-}  // namespace
+}   // namespace
 
 Score::Score(int channels) : channelCount(channels), panning(size_t(channels), -1) {}
 

@@ -43,5 +43,5 @@ private:
     int rowCount = 0;
     std::vector<int> starts;
     std::vector<XmPattern> patterns;
-    std::vector<int> panning;  // -1 = the sample's own
+    std::vector<int> panning;   // -1 = the sample's own
 };

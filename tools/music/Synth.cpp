@@ -9,7 +9,7 @@ namespace {
 const double XmMiddleCRate = 8363.0;
 const double MiddleCHz = 261.6255653;
 
-}  // namespace
+}   // namespace
 
 double midiToHz(double midi)
 {
@@ -44,7 +44,7 @@ BiquadDesign design(double hz, double q)
     return {std::cos(w), std::sin(w) / (2.0 * q)};
 }
 
-}  // namespace
+}   // namespace
 
 Biquad Biquad::lowpass(double cutoffHz, double q)
 {
@@ -144,7 +144,7 @@ float largestMagnitude(const std::vector<float>& signal)
     return largest;
 }
 
-}  // namespace
+}   // namespace
 
 void compress(std::vector<float>& signal, double rate, float threshold, float ratio, double releaseSeconds)
 {

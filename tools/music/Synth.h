@@ -42,7 +42,7 @@ private:
 // equal-tempered pitch (XM C-4, note value 49, = middle C).
 struct SampleTuning {
     int8_t relativeNote;
-    int8_t finetune;  // 1/128 semitone
+    int8_t finetune;   // 1/128 semitone
 };
 
 // Tuning of a sample recorded at `sampleRate` whose fundamental is `pitchHz`.

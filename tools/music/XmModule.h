@@ -15,7 +15,7 @@ enum : uint8_t { XmNoNote = 0, XmKeyOff = 97 };
 // `effect`/`param` follow FastTracker 2 numbering (0x0F = speed/tempo).
 struct XmCell {
     uint8_t note = XmNoNote;
-    uint8_t instrument = 0;  // 1-based; 0 = none
+    uint8_t instrument = 0;   // 1-based; 0 = none
     uint8_t volume = 0;
     uint8_t effect = 0;
     uint8_t param = 0;
@@ -26,11 +26,13 @@ struct XmCell {
 struct XmPattern {
     int rows = 64;
     int channels = 0;
-    std::vector<XmCell> cells;  // row-major, rows * channels
+    std::vector<XmCell> cells;   // row-major, rows * channels
 
     XmPattern() = default;
     XmPattern(int rowCount, int channelCount)
-        : rows(rowCount), channels(channelCount), cells(size_t(rowCount) * channelCount) {}
+        : rows(rowCount), channels(channelCount), cells(size_t(rowCount) * channelCount)
+    {
+    }
 
     XmCell& at(int row, int channel) { return cells[size_t(row) * channels + channel]; }
     const XmCell& at(int row, int channel) const { return cells[size_t(row) * channels + channel]; }
@@ -53,9 +55,9 @@ enum class XmLoop : uint8_t { None = 0, Forward = 1, PingPong = 2 };
 
 struct XmSample {
     std::string name;
-    std::vector<int16_t> pcm;  // signed 16-bit frames, mono
-    uint32_t loopStart = 0;    // in frames
-    uint32_t loopLength = 0;   // in frames; 0 with XmLoop::None
+    std::vector<int16_t> pcm;   // signed 16-bit frames, mono
+    uint32_t loopStart = 0;     // in frames
+    uint32_t loopLength = 0;    // in frames; 0 with XmLoop::None
     XmLoop loop = XmLoop::None;
     uint8_t volume = 64;       // 0..64
     int8_t finetune = 0;       // 1/128 semitone
@@ -64,17 +66,17 @@ struct XmSample {
 };
 
 struct XmAutoVibrato {
-    uint8_t type = 0;   // 0 sine, 1 square, 2 ramp down, 3 ramp up
-    uint8_t sweep = 0;  // ticks until full depth
-    uint8_t depth = 0;  // 0..15
-    uint8_t rate = 0;   // 0..63
+    uint8_t type = 0;    // 0 sine, 1 square, 2 ramp down, 3 ramp up
+    uint8_t sweep = 0;   // ticks until full depth
+    uint8_t depth = 0;   // 0..15
+    uint8_t rate = 0;    // 0..63
 };
 
 struct XmInstrument {
     std::string name;
     XmSample sample;
-    XmEnvelope volumeEnvelope;  // disabled when it has no points
-    uint16_t fadeout = 0;       // volume lost per tick after key off, of 32768
+    XmEnvelope volumeEnvelope;   // disabled when it has no points
+    uint16_t fadeout = 0;        // volume lost per tick after key off, of 32768
     XmAutoVibrato vibrato;
 };
 

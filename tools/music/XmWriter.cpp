@@ -20,17 +20,30 @@ public:
     std::vector<uint8_t> bytes;
 
     void u8(uint8_t v) { bytes.push_back(v); }
-    void u16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-    void u32(uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
+    void u16(uint16_t v)
+    {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v)
+    {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    }
     void zeros(size_t count) { bytes.insert(bytes.end(), count, 0); }
 
     // Writes `text` cut or zero-padded to exactly `width` bytes.
-    void text(const std::string& text, size_t width) {
+    void text(const std::string& text, size_t width)
+    {
         size_t n = text.size() < width ? text.size() : width;
         bytes.insert(bytes.end(), text.begin(), text.begin() + n);
         zeros(width - n);
     }
-    void patch16(size_t at, uint16_t v) { bytes[at] = uint8_t(v); bytes[at + 1] = uint8_t(v >> 8); }
+    void patch16(size_t at, uint16_t v)
+    {
+        bytes[at] = uint8_t(v);
+        bytes[at + 1] = uint8_t(v >> 8);
+    }
 };
 
 void writeHeader(ByteSink& out, const XmModule& module)
@@ -46,7 +59,7 @@ void writeHeader(ByteSink& out, const XmModule& module)
     out.u16(uint16_t(module.channels));
     out.u16(uint16_t(module.patterns.size()));
     out.u16(uint16_t(module.instruments.size()));
-    out.u16(1);  // linear frequency table
+    out.u16(1);   // linear frequency table
     out.u16(uint16_t(module.speed));
     out.u16(uint16_t(module.tempo));
     for (int i = 0; i < 256; ++i)
@@ -58,27 +71,41 @@ void writeHeader(ByteSink& out, const XmModule& module)
 void writeCell(ByteSink& out, const XmCell& cell)
 {
     uint8_t mask = 0;
-    if (cell.note) mask |= 0x01;
-    if (cell.instrument) mask |= 0x02;
-    if (cell.volume) mask |= 0x04;
-    if (cell.effect) mask |= 0x08;
-    if (cell.param) mask |= 0x10;
+    if (cell.note)
+        mask |= 0x01;
+    if (cell.instrument)
+        mask |= 0x02;
+    if (cell.volume)
+        mask |= 0x04;
+    if (cell.effect)
+        mask |= 0x08;
+    if (cell.param)
+        mask |= 0x10;
     if (mask == 0x1F) {
-        out.u8(cell.note); out.u8(cell.instrument); out.u8(cell.volume); out.u8(cell.effect); out.u8(cell.param);
+        out.u8(cell.note);
+        out.u8(cell.instrument);
+        out.u8(cell.volume);
+        out.u8(cell.effect);
+        out.u8(cell.param);
         return;
     }
     out.u8(PackedFlag | mask);
-    if (mask & 0x01) out.u8(cell.note);
-    if (mask & 0x02) out.u8(cell.instrument);
-    if (mask & 0x04) out.u8(cell.volume);
-    if (mask & 0x08) out.u8(cell.effect);
-    if (mask & 0x10) out.u8(cell.param);
+    if (mask & 0x01)
+        out.u8(cell.note);
+    if (mask & 0x02)
+        out.u8(cell.instrument);
+    if (mask & 0x04)
+        out.u8(cell.volume);
+    if (mask & 0x08)
+        out.u8(cell.effect);
+    if (mask & 0x10)
+        out.u8(cell.param);
 }
 
 void writePattern(ByteSink& out, const XmPattern& pattern)
 {
-    out.u32(9);  // pattern header length
-    out.u8(0);   // packing type
+    out.u32(9);   // pattern header length
+    out.u8(0);    // packing type
     out.u16(uint16_t(pattern.rows));
     size_t sizeField = out.bytes.size();
     out.u16(0);
@@ -102,8 +129,10 @@ uint8_t envelopeType(const XmEnvelope& envelope)
     if (envelope.points.empty())
         return 0;
     uint8_t type = 1;
-    if (envelope.sustain >= 0) type |= 2;
-    if (envelope.loopStart >= 0) type |= 4;
+    if (envelope.sustain >= 0)
+        type |= 2;
+    if (envelope.loopStart >= 0)
+        type |= 4;
     return type;
 }
 
@@ -115,9 +144,9 @@ void writeInstrument(ByteSink& out, const XmInstrument& instrument)
     out.u32(InstrumentHeaderSize);
     out.text(instrument.name, 22);
     out.u8(0);
-    out.u16(1);  // one sample
+    out.u16(1);   // one sample
     out.u32(SampleHeaderSize);
-    out.zeros(96);  // every note maps to sample 0
+    out.zeros(96);   // every note maps to sample 0
     writeEnvelopePoints(out, volume);
     writeEnvelopePoints(out, XmEnvelope());
     out.u8(uint8_t(volume.points.size()));
@@ -125,7 +154,7 @@ void writeInstrument(ByteSink& out, const XmInstrument& instrument)
     out.u8(uint8_t(volume.sustain < 0 ? 0 : volume.sustain));
     out.u8(uint8_t(volume.loopStart < 0 ? 0 : volume.loopStart));
     out.u8(uint8_t(volume.loopEnd < 0 ? 0 : volume.loopEnd));
-    out.zeros(3);  // panning envelope sustain and loop
+    out.zeros(3);   // panning envelope sustain and loop
     out.u8(envelopeType(volume));
     out.u8(0);
     out.u8(instrument.vibrato.type);
@@ -205,7 +234,7 @@ std::string validatePattern(const XmPattern& pattern, int channels, size_t instr
     return {};
 }
 
-}  // namespace
+}   // namespace
 
 std::string XmWriter::validate(const XmModule& module)
 {

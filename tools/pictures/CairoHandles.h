@@ -31,16 +31,19 @@ using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using ContextHandle = std::unique_ptr<cairo_t, ContextRelease>;
 using FontOptionsHandle = std::unique_ptr<cairo_font_options_t, FontOptionsRelease>;
 
-inline Pattern linearGradient(double x0, double y0, double x1, double y1) {
+inline Pattern linearGradient(double x0, double y0, double x1, double y1)
+{
     return Pattern(cairo_pattern_create_linear(x0, y0, x1, y1));
 }
 
 // Between the circle (x0, y0, r0) and the circle (x1, y1, r1).
-inline Pattern radialGradient(double x0, double y0, double r0, double x1, double y1, double r1) {
+inline Pattern radialGradient(double x0, double y0, double r0, double x1, double y1, double r1)
+{
     return Pattern(cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1));
 }
 
 // The context's current path.
-inline CopiedPath copyPath(cairo_t* cr) {
+inline CopiedPath copyPath(cairo_t* cr)
+{
     return CopiedPath(cairo_copy_path(cr));
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 
 Canvas::Canvas(int width, int height)
-    : w(width), h(height),
-      surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr(cairo_create(surface.get())) {
+    : w(width), h(height), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr(cairo_create(surface.get()))
+{
     FontOptionsHandle options(cairo_font_options_create());
     cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
@@ -15,14 +15,16 @@ Canvas::Canvas(int width, int height)
 
 namespace {
 
-uint8_t unpremultiply(uint32_t channel, uint32_t alpha) {
+uint8_t unpremultiply(uint32_t channel, uint32_t alpha)
+{
     uint32_t value = (channel * 255 + alpha / 2) / alpha;
     return uint8_t(value > 255 ? 255 : value);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage Canvas::image() const {
+RgbaImage Canvas::image() const
+{
     cairo_surface_flush(surface.get());
     RgbaImage result(w, h);
     const unsigned char* data = cairo_image_surface_get_data(surface.get());

@@ -2,13 +2,15 @@
 
 namespace {
 
-uint8_t over(uint8_t top, uint8_t bottom, uint32_t coverage) {
+uint8_t over(uint8_t top, uint8_t bottom, uint32_t coverage)
+{
     return uint8_t((top * coverage + bottom * (255 - coverage) + 127) / 255);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage keyOnMagenta(const RgbaImage& painted, Rgba edge, uint8_t threshold, int outlineRadius) {
+RgbaImage keyOnMagenta(const RgbaImage& painted, Rgba edge, uint8_t threshold, int outlineRadius)
+{
     auto isInk = [&](int x, int y) {
         uint8_t a = painted.at(x, y).a;
         return a != 0 && a >= threshold;
@@ -44,7 +46,8 @@ RgbaImage keyOnMagenta(const RgbaImage& painted, Rgba edge, uint8_t threshold, i
     return keyed;
 }
 
-RgbaImage rimKeyedShapes(const RgbaImage& keyed, Rgba rim, int radius) {
+RgbaImage rimKeyedShapes(const RgbaImage& keyed, Rgba rim, int radius)
+{
     rim.a = 255;
     auto nearShape = [&](int x, int y) {
         for (int dy = -radius; dy <= radius; ++dy) {
@@ -69,6 +72,7 @@ RgbaImage rimKeyedShapes(const RgbaImage& keyed, Rgba rim, int radius) {
     return rimmed;
 }
 
-bool fallsOnKeyIn16Bits(const Rgba& colour) {
+bool fallsOnKeyIn16Bits(const Rgba& colour)
+{
     return (colour.r >> 3) == 31 && (colour.g >> 2) == 0 && (colour.b >> 3) == 31;
 }

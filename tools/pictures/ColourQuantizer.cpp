@@ -12,9 +12,15 @@ struct ColourCount {
     uint32_t count;
 };
 
-int channel(uint32_t rgb, int which) { return int((rgb >> (16 - 8 * which)) & 0xFF); }
+int channel(uint32_t rgb, int which)
+{
+    return int((rgb >> (16 - 8 * which)) & 0xFF);
+}
 
-uint32_t pack(const Rgba& p) { return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b; }
+uint32_t pack(const Rgba& p)
+{
+    return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
+}
 
 struct Box {
     size_t begin;
@@ -24,7 +30,8 @@ struct Box {
     int range;
 };
 
-Box measure(const std::vector<ColourCount>& colours, size_t begin, size_t end) {
+Box measure(const std::vector<ColourCount>& colours, size_t begin, size_t end)
+{
     Box box{begin, end, 0, 0, 0};
     int low[3] = {255, 255, 255};
     int high[3] = {0, 0, 0};
@@ -44,7 +51,8 @@ Box measure(const std::vector<ColourCount>& colours, size_t begin, size_t end) {
     return box;
 }
 
-std::vector<ColourCount> countColours(const RgbaImage& keyed) {
+std::vector<ColourCount> countColours(const RgbaImage& keyed)
+{
     std::vector<uint32_t> opaque;
     for (const Rgba& p : keyed.pixels) {
         if (p.a != 0) {
@@ -64,7 +72,8 @@ std::vector<ColourCount> countColours(const RgbaImage& keyed) {
 
 // Splits the box with the widest spread (weighted by its pixels) at the
 // pixel median of its widest channel until there are `wanted` boxes.
-std::vector<Box> medianCut(std::vector<ColourCount>& colours, size_t wanted) {
+std::vector<Box> medianCut(std::vector<ColourCount>& colours, size_t wanted)
+{
     std::vector<Box> boxes{measure(colours, 0, colours.size())};
     while (boxes.size() < wanted) {
         auto score = [](const Box& b) { return b.end - b.begin < 2 ? 0 : uint64_t(b.range) * b.pixels; };
@@ -92,7 +101,8 @@ std::vector<Box> medianCut(std::vector<ColourCount>& colours, size_t wanted) {
     return boxes;
 }
 
-Rgba averageColour(const std::vector<ColourCount>& colours, const Box& box) {
+Rgba averageColour(const std::vector<ColourCount>& colours, const Box& box)
+{
     uint64_t sum[3] = {0, 0, 0};
     for (size_t i = box.begin; i < box.end; ++i) {
         for (int c = 0; c < 3; ++c) {
@@ -103,7 +113,8 @@ Rgba averageColour(const std::vector<ColourCount>& colours, const Box& box) {
     return Rgba{mean(0), mean(1), mean(2), 255};
 }
 
-uint8_t nearestEntry(const std::vector<Rgba>& palette, uint32_t rgb) {
+uint8_t nearestEntry(const std::vector<Rgba>& palette, uint32_t rgb)
+{
     int best = 1;
     int bestDistance = 1 << 30;
     for (size_t i = 1; i < palette.size(); ++i) {
@@ -119,9 +130,10 @@ uint8_t nearestEntry(const std::vector<Rgba>& palette, uint32_t rgb) {
     return uint8_t(best);
 }
 
-} // namespace
+}   // namespace
 
-IndexedImage quantizeKeyed(const RgbaImage& keyed, int opaqueColours) {
+IndexedImage quantizeKeyed(const RgbaImage& keyed, int opaqueColours)
+{
     if (opaqueColours < 1 || opaqueColours > 255) {
         throw std::invalid_argument("a keyed colour map holds 1 to 255 opaque colours");
     }
@@ -135,8 +147,7 @@ IndexedImage quantizeKeyed(const RgbaImage& keyed, int opaqueColours) {
             indexed.palette.push_back(averageColour(colours, box));
         }
     }
-    std::sort(colours.begin(), colours.end(),
-              [](const ColourCount& a, const ColourCount& b) { return a.rgb < b.rgb; });
+    std::sort(colours.begin(), colours.end(), [](const ColourCount& a, const ColourCount& b) { return a.rgb < b.rgb; });
     std::vector<uint8_t> entryOf(colours.size());
     for (size_t i = 0; i < colours.size(); ++i) {
         entryOf[i] = nearestEntry(indexed.palette, colours[i].rgb);

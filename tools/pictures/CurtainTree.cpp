@@ -19,12 +19,14 @@ const Colour EDGE = hexColour(0x06140e);
 const Colour RIM = hexColour(0xe8f0ff);
 
 // Half the tree's width at row y, a little inside its drooping tiers.
-double halfWidthAt(double y) {
+double halfWidthAt(double y)
+{
     double t = (y - (TREE_BASE - TREE_HEIGHT)) / TREE_HEIGHT;
     return t <= 0 ? 0 : TREE_HEIGHT * WIDTH_RATIO * 0.5 * std::pow(t, 0.85) * 0.7;
 }
 
-void bauble(cairo_t* cr, double x, double y, double radius, const Colour& c) {
+void bauble(cairo_t* cr, double x, double y, double radius, const Colour& c)
+{
     setColour(cr, EDGE);
     cairo_arc(cr, x, y, radius + 1.5, 0, 2 * PI);
     cairo_fill(cr);
@@ -40,7 +42,8 @@ void bauble(cairo_t* cr, double x, double y, double radius, const Colour& c) {
     cairo_fill(cr);
 }
 
-void garland(cairo_t* cr, double leftY, double rightY) {
+void garland(cairo_t* cr, double leftY, double rightY)
+{
     double x0 = TREE_X - halfWidthAt(leftY) * 1.05;
     double x1 = TREE_X + halfWidthAt(rightY) * 1.05;
     double sag = 12;
@@ -58,7 +61,8 @@ void garland(cairo_t* cr, double leftY, double rightY) {
     cairo_stroke(cr);
 }
 
-void lights(cairo_t* cr, DeterministicRandom& rng) {
+void lights(cairo_t* cr, DeterministicRandom& rng)
+{
     const Colour warm[] = {hexColour(0xfff0b0), hexColour(0xffd060), hexColour(0xffa0a0)};
     for (int i = 0; i < 34; ++i) {
         double y = rng.range(90, 330);
@@ -69,7 +73,8 @@ void lights(cairo_t* cr, DeterministicRandom& rng) {
     }
 }
 
-void starOnTop(cairo_t* cr) {
+void starOnTop(cairo_t* cr)
+{
     double x = TREE_X, y = 38;
     setColour(cr, hexColour(0xffe9a0));
     for (int i = 0; i < 8; ++i) {
@@ -83,7 +88,8 @@ void starOnTop(cairo_t* cr) {
     drawStar(cr, x, y, 26, false);
 }
 
-void gift(cairo_t* cr, double x, double y, double w, double h, const Colour& paper, const Colour& ribbon) {
+void gift(cairo_t* cr, double x, double y, double w, double h, const Colour& paper, const Colour& ribbon)
+{
     setColour(cr, paper);
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
@@ -101,9 +107,10 @@ void gift(cairo_t* cr, double x, double y, double w, double h, const Colour& pap
     cairo_stroke(cr);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintCurtainTree() {
+RgbaImage paintCurtainTree()
+{
     Canvas canvas(280, 400);
     cairo_t* cr = canvas.context();
     DeterministicRandom rng(0x7ee5u);

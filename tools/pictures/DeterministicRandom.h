@@ -9,7 +9,8 @@ class DeterministicRandom {
 public:
     explicit DeterministicRandom(uint64_t seed) : state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
 
-    uint64_t next() {
+    uint64_t next()
+    {
         state ^= state >> 12;
         state ^= state << 25;
         state ^= state >> 27;

@@ -14,7 +14,8 @@ constexpr int BAYER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 
 // sixteen rows. Green and blue read it one row lower, blue also two columns
 // over, so the three channels of a pixel step at different rows and one
 // 16-bit colour seldom holds long down a column.
-int threshold(int x, int y, int channel) {
+int threshold(int x, int y, int channel)
+{
     int row = channel == 0 ? y : y + 1;
     int column = x - (y >> 2) + (channel == 2 ? 2 : 0);
     return BAYER[row & 3][column & 3];
@@ -22,7 +23,8 @@ int threshold(int x, int y, int channel) {
 
 // Level 0..top nearest below or above `value` (0-255), chosen by the
 // threshold 0..15, returned as the 8-bit value that level shows as.
-uint8_t quantise(uint8_t value, int top, int rank) {
+uint8_t quantise(uint8_t value, int top, int rank)
+{
     // level = floor(value * top / 255 + (rank + 0.5) / 16), in integers
     int level = (value * top * 32 + 255 * (2 * rank + 1)) / (255 * 32);
     if (level > top) {
@@ -31,9 +33,10 @@ uint8_t quantise(uint8_t value, int top, int rank) {
     return uint8_t((level * 255 + top / 2) / top);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage ditherTo565(RgbaImage picture) {
+RgbaImage ditherTo565(RgbaImage picture)
+{
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             Rgba& p = picture.at(x, y);
@@ -45,7 +48,8 @@ RgbaImage ditherTo565(RgbaImage picture) {
     return picture;
 }
 
-RgbaImage ditherLayerTo565(RgbaImage layer) {
+RgbaImage ditherLayerTo565(RgbaImage layer)
+{
     layer = ditherTo565(std::move(layer));
     for (int y = 0; y < layer.height; ++y) {
         for (int x = 0; x < layer.width; ++x) {

@@ -10,7 +10,8 @@ struct Tier {
     double top, bottom, halfWidth;
 };
 
-std::vector<Tier> tiersOf(double baseY, double height, double widthRatio, double trunkHeight) {
+std::vector<Tier> tiersOf(double baseY, double height, double widthRatio, double trunkHeight)
+{
     int count = std::clamp(int(height / 28) + 2, 3, 8);
     double crown = baseY - height;
     double foliage = height - trunkHeight;
@@ -25,7 +26,8 @@ std::vector<Tier> tiersOf(double baseY, double height, double widthRatio, double
 }
 
 // Drooping lower edge of a tier: small scallops from left to right.
-std::vector<double> scallopXs(double x, double halfWidth) {
+std::vector<double> scallopXs(double x, double halfWidth)
+{
     int scallops = std::max(2, int(halfWidth * 2 / 9));
     std::vector<double> xs;
     for (int i = 0; i <= scallops; ++i) {
@@ -34,7 +36,8 @@ std::vector<double> scallopXs(double x, double halfWidth) {
     return xs;
 }
 
-void tierPath(cairo_t* cr, double x, const Tier& tier) {
+void tierPath(cairo_t* cr, double x, const Tier& tier)
+{
     double hw = tier.halfWidth;
     double h = tier.bottom - tier.top;
     cairo_move_to(cr, x, tier.top);
@@ -50,7 +53,8 @@ void tierPath(cairo_t* cr, double x, const Tier& tier) {
     cairo_close_path(cr);
 }
 
-void tierSnow(cairo_t* cr, double x, const Tier& tier, const FirStyle& style, DeterministicRandom& rng) {
+void tierSnow(cairo_t* cr, double x, const Tier& tier, const FirStyle& style, DeterministicRandom& rng)
+{
     double hw = tier.halfWidth * 0.96;
     double h = tier.bottom - tier.top;
     std::vector<double> xs = scallopXs(x, hw);
@@ -75,9 +79,10 @@ void tierSnow(cairo_t* cr, double x, const Tier& tier, const FirStyle& style, De
     cairo_stroke(cr);
 }
 
-} // namespace
+}   // namespace
 
-void drawFirTree(cairo_t* cr, double x, double baseY, double height, const FirStyle& style, DeterministicRandom& rng) {
+void drawFirTree(cairo_t* cr, double x, double baseY, double height, const FirStyle& style, DeterministicRandom& rng)
+{
     double trunkHeight = height * 0.08;
     double trunkWidth = std::max(1.5, height * 0.05);
     setColour(cr, style.trunk);

@@ -11,7 +11,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
+void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha)
+{
     Pattern g = radialGradient(x, y, 0, x, y, radius);
     addStop(g, 0.0, c, alpha);
     addStop(g, 0.4, c, alpha * 0.35);
@@ -21,7 +22,8 @@ void glow(cairo_t* cr, double x, double y, double radius, const Colour& c, doubl
     cairo_fill(cr);
 }
 
-void fence(cairo_t* cr) {
+void fence(cairo_t* cr)
+{
     const Colour wood = hexColour(0x3b2a22);
     for (int i = 0; i < 6; ++i) {
         double x = 392 + i * 22;
@@ -48,7 +50,8 @@ void fence(cairo_t* cr) {
     }
 }
 
-void lantern(cairo_t* cr, double x, double groundY) {
+void lantern(cairo_t* cr, double x, double groundY)
+{
     double top = groundY - 96;
     glow(cr, x, top + 14, 110, night::candleGold, 0.42);
     cairo_save(cr);
@@ -84,7 +87,8 @@ void lantern(cairo_t* cr, double x, double groundY) {
     cairo_fill(cr);
 }
 
-void present(cairo_t* cr, double x, double y, double size, const Colour& paper, const Colour& ribbon) {
+void present(cairo_t* cr, double x, double y, double size, const Colour& paper, const Colour& ribbon)
+{
     setColour(cr, paper);
     cairo_rectangle(cr, x, y, size, size * 0.8);
     cairo_fill(cr);
@@ -108,7 +112,8 @@ void present(cairo_t* cr, double x, double y, double size, const Colour& paper, 
 // The layer slides in from the right with its left column leading across the
 // hills: the bank thins out over its first columns there instead of ending
 // in a straight cut. At rest the near hills carry the same snow under it.
-void snowBankWithSoftLeftEnd(cairo_t* cr) {
+void snowBankWithSoftLeftEnd(cairo_t* cr)
+{
     cairo_push_group(cr);
     paintBankSnow(cr);
     Pattern bank(cairo_pop_group(cr));
@@ -123,9 +128,10 @@ void snowBankWithSoftLeftEnd(cairo_t* cr) {
 // pixels to each side.
 constexpr double LEFT_FIR_X = 72;
 
-} // namespace
+}   // namespace
 
-RgbaImage paintForeground() {
+RgbaImage paintForeground()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     DeterministicRandom rng(0xf04u);

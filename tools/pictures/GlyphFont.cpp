@@ -22,7 +22,7 @@ constexpr int FIRST_CODE = 32;
 constexpr int CODES = 96;
 constexpr double INK_LEFT = 3;
 constexpr double INK_WIDTH = 26;
-constexpr double OUTLINE = 1.6;      // dark edge around the fill, in pixels
+constexpr double OUTLINE = 1.6;   // dark edge around the fill, in pixels
 // The fill grows beyond the font's own outline, sideways more than up and
 // down, so strokes get heavier while the small gaps above the stems of i, j,
 // ! and ? stay open.
@@ -30,7 +30,7 @@ constexpr double GROW_SIDEWAYS = 0.9;
 constexpr double GROW_UP_DOWN = 0.3;
 constexpr double MARGIN = OUTLINE + GROW_SIDEWAYS;
 constexpr double MARGIN_UP_DOWN = OUTLINE + GROW_UP_DOWN;
-constexpr double EM = 29;            // capitals about 21 pixels, 25 with fill growth and outline
+constexpr double EM = 29;                // capitals about 21 pixels, 25 with fill growth and outline
 constexpr double LETTER_STRETCH = 2.0;   // letters and digits widen up to this to fill the cell
 constexpr double SIGN_STRETCH = 1.45;    // punctuation and symbols keep more of their shape
 constexpr double BASELINE = 24;
@@ -45,7 +45,8 @@ const Colour EDGE = night::outline;
 // half transparent over the frosted pane of its background, whose blue
 // they share: together they read as bright ice. A warm fill would mix with
 // the blue to grey.
-Pattern glyphGradient() {
+Pattern glyphGradient()
+{
     Pattern g = linearGradient(0, 2, 0, 30);
     addStop(g, 0.0, hexColour(0xffffff));
     addStop(g, 0.45, hexColour(0xd8e8ff));
@@ -67,14 +68,12 @@ struct Serifs {
 };
 
 const Serifs SERIFS[] = {
-    {'I', true, true, false},
-    {'l', true, false, true},
-    {'i', true, false, true},
-    {'j', false, false, true},
-    {'1', true, false, false},
+    {'I', true, true, false},  {'l', true, false, true},  {'i', true, false, true},
+    {'j', false, false, true}, {'1', true, false, false},
 };
 
-const Serifs* serifsOf(int code) {
+const Serifs* serifsOf(int code)
+{
     for (const Serifs& s : SERIFS) {
         if (s.code == code) {
             return &s;
@@ -85,7 +84,8 @@ const Serifs* serifsOf(int code) {
 
 // Row at which the stem of the letter begins: cap height for I and l, the
 // x-height for i and j (below the dot).
-double stemTop(cairo_t* cr, int code) {
+double stemTop(cairo_t* cr, int code)
+{
     const char* probe = code == 'i' || code == 'j' ? "x" : "l";
     cairo_text_extents_t extents;
     cairo_text_extents(cr, probe, &extents);
@@ -93,7 +93,8 @@ double stemTop(cairo_t* cr, int code) {
 }
 
 // Rectangles of the serifs of `code` as the current path.
-void serifPath(cairo_t* cr, const Serifs& serifs, int code, double cellLeft) {
+void serifPath(cairo_t* cr, const Serifs& serifs, int code, double cellLeft)
+{
     double centre = cellLeft + CELL / 2.0;
     double top = std::max(PATH_TOP, stemTop(cr, code));
     cairo_new_path(cr);
@@ -111,7 +112,8 @@ void serifPath(cairo_t* cr, const Serifs& serifs, int code, double cellLeft) {
 // Sets the glyph's outline as the current path, widened toward the full
 // middle columns of the cell but never past them, and squeezed toward the
 // baseline when it would reach above the cell or below the kept rows.
-void glyphPath(cairo_t* cr, const char text[2], double cellLeft) {
+void glyphPath(cairo_t* cr, const char text[2], double cellLeft)
+{
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text, &extents);
     double widen = std::isalnum(static_cast<unsigned char>(text[0])) ? LETTER_STRETCH : SIGN_STRETCH;
@@ -140,7 +142,8 @@ void glyphPath(cairo_t* cr, const char text[2], double cellLeft) {
 // Strokes the current path, keeping it, with an elliptic pen that reaches
 // `sideways` pixels left and right of the path and `upDown` pixels above and
 // below it. The source must be set before: it stays in pixel space.
-void strokeWithPen(cairo_t* cr, double sideways, double upDown) {
+void strokeWithPen(cairo_t* cr, double sideways, double upDown)
+{
     cairo_save(cr);
     cairo_scale(cr, 1, upDown / sideways);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -149,14 +152,16 @@ void strokeWithPen(cairo_t* cr, double sideways, double upDown) {
     cairo_restore(cr);
 }
 
-void paintOutline(cairo_t* cr, const CopiedPath& path) {
+void paintOutline(cairo_t* cr, const CopiedPath& path)
+{
     cairo_new_path(cr);
     cairo_append_path(cr, path.get());
     setColour(cr, EDGE);
     strokeWithPen(cr, MARGIN, MARGIN_UP_DOWN);
 }
 
-void paintFill(cairo_t* cr, const CopiedPath& path, const Pattern& gradient) {
+void paintFill(cairo_t* cr, const CopiedPath& path, const Pattern& gradient)
+{
     cairo_new_path(cr);
     cairo_append_path(cr, path.get());
     cairo_set_source(cr, gradient.get());
@@ -166,7 +171,8 @@ void paintFill(cairo_t* cr, const CopiedPath& path, const Pattern& gradient) {
 
 // Every part's outline first, then every part's grown fill over them, so
 // where a serif meets the stem no outline shows inside the letter.
-void paintParts(cairo_t* cr, const std::vector<CopiedPath>& parts, const Pattern& gradient) {
+void paintParts(cairo_t* cr, const std::vector<CopiedPath>& parts, const Pattern& gradient)
+{
     for (const CopiedPath& part : parts) {
         paintOutline(cr, part);
     }
@@ -175,7 +181,8 @@ void paintParts(cairo_t* cr, const std::vector<CopiedPath>& parts, const Pattern
     }
 }
 
-void paintGlyph(cairo_t* cr, int code, const Pattern& gradient) {
+void paintGlyph(cairo_t* cr, int code, const Pattern& gradient)
+{
     double cellLeft = double((code - FIRST_CODE) * CELL);
     cairo_save(cr);
     cairo_rectangle(cr, cellLeft + INK_LEFT, 0, INK_WIDTH, KEPT_ROWS);
@@ -200,9 +207,10 @@ void paintGlyph(cairo_t* cr, int code, const Pattern& gradient) {
     cairo_restore(cr);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintGlyphFont() {
+RgbaImage paintGlyphFont()
+{
     Canvas canvas(CELL * CODES, CELL_HEIGHT);
     cairo_t* cr = canvas.context();
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);

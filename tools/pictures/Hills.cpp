@@ -14,7 +14,8 @@ constexpr double PI = 3.14159265358979323846;
 
 using Ridge = std::function<double(double)>;
 
-void ridgePath(cairo_t* cr, const Ridge& ridge) {
+void ridgePath(cairo_t* cr, const Ridge& ridge)
+{
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= 640; x += 4) {
         cairo_line_to(cr, x, ridge(x));
@@ -23,7 +24,8 @@ void ridgePath(cairo_t* cr, const Ridge& ridge) {
     cairo_close_path(cr);
 }
 
-void fillRidge(cairo_t* cr, const Ridge& ridge, double top, const Colour& upper, const Colour& lower, double alpha) {
+void fillRidge(cairo_t* cr, const Ridge& ridge, double top, const Colour& upper, const Colour& lower, double alpha)
+{
     ridgePath(cr, ridge);
     Pattern fill = linearGradient(0, top, 0, 480);
     addStop(fill, 0.0, upper, alpha);
@@ -32,7 +34,8 @@ void fillRidge(cairo_t* cr, const Ridge& ridge, double top, const Colour& upper,
     cairo_fill(cr);
 }
 
-void strokeRidgeTop(cairo_t* cr, const Ridge& ridge, const Colour& c, double alpha, double width) {
+void strokeRidgeTop(cairo_t* cr, const Ridge& ridge, const Colour& c, double alpha, double width)
+{
     cairo_move_to(cr, 0, ridge(0));
     for (int x = 4; x <= 640; x += 4) {
         cairo_line_to(cr, x, ridge(x));
@@ -42,7 +45,8 @@ void strokeRidgeTop(cairo_t* cr, const Ridge& ridge, const Colour& c, double alp
     cairo_stroke(cr);
 }
 
-void mistBand(cairo_t* cr, double top, double bottom, double alpha) {
+void mistBand(cairo_t* cr, double top, double bottom, double alpha)
+{
     Pattern mist = linearGradient(0, top, 0, bottom);
     addStop(mist, 0.0, night::snow, 0);
     addStop(mist, 0.55, night::snow, alpha);
@@ -52,7 +56,8 @@ void mistBand(cairo_t* cr, double top, double bottom, double alpha) {
     cairo_fill(cr);
 }
 
-void softGlow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
+void softGlow(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha)
+{
     Pattern glow = radialGradient(x, y, 0, x, y, radius);
     addStop(glow, 0.0, c, alpha);
     addStop(glow, 1.0, c, 0);
@@ -62,7 +67,8 @@ void softGlow(cairo_t* cr, double x, double y, double radius, const Colour& c, d
 }
 
 // Hollows in the snow, so the slope has form under the moon.
-void snowShadows(cairo_t* cr, const Ridge& ridge, DeterministicRandom& rng, int count, const Colour& shadow) {
+void snowShadows(cairo_t* cr, const Ridge& ridge, DeterministicRandom& rng, int count, const Colour& shadow)
+{
     cairo_save(cr);
     ridgePath(cr, ridge);
     cairo_clip(cr);
@@ -78,7 +84,8 @@ void snowShadows(cairo_t* cr, const Ridge& ridge, DeterministicRandom& rng, int 
     cairo_restore(cr);
 }
 
-void smoke(cairo_t* cr, double x, double y, DeterministicRandom& rng) {
+void smoke(cairo_t* cr, double x, double y, DeterministicRandom& rng)
+{
     for (int puff = 0; puff < 7; ++puff) {
         double rise = puff * 9.0;
         double drift = puff * puff * 0.9 + rng.range(-2, 2);
@@ -86,7 +93,8 @@ void smoke(cairo_t* cr, double x, double y, DeterministicRandom& rng) {
     }
 }
 
-void cottage(cairo_t* cr, double x, double groundY, double width, DeterministicRandom& rng) {
+void cottage(cairo_t* cr, double x, double groundY, double width, DeterministicRandom& rng)
+{
     double wallHeight = width * 0.55;
     double roofHeight = width * 0.42;
     double top = groundY - wallHeight;
@@ -139,9 +147,18 @@ void cottage(cairo_t* cr, double x, double groundY, double width, DeterministicR
     }
 }
 
-double farRidge(double x) { return 296 + 16 * std::sin(x * 0.009 + 1.0) + 9 * std::sin(x * 0.023 + 0.3) + 4 * std::sin(x * 0.05); }
-double midRidge(double x) { return 332 + 20 * std::sin(x * 0.007 + 2.5) + 8 * std::sin(x * 0.031 + 1.2); }
-double nearRidge(double x) { return 372 + 22 * std::sin(x * 0.006 + 0.4) + 11 * std::sin(x * 0.019 + 2.0); }
+double farRidge(double x)
+{
+    return 296 + 16 * std::sin(x * 0.009 + 1.0) + 9 * std::sin(x * 0.023 + 0.3) + 4 * std::sin(x * 0.05);
+}
+double midRidge(double x)
+{
+    return 332 + 20 * std::sin(x * 0.007 + 2.5) + 8 * std::sin(x * 0.031 + 1.2);
+}
+double nearRidge(double x)
+{
+    return 372 + 22 * std::sin(x * 0.006 + 0.4) + 11 * std::sin(x * 0.019 + 2.0);
+}
 
 // The near end of the foreground's snow bank, lying in the corner of the
 // hills: under the bank's faded left columns it is the bank's own snow, and
@@ -149,7 +166,8 @@ double nearRidge(double x) { return 372 + 22 * std::sin(x * 0.006 + 0.4) + 11 * 
 constexpr double DRIFT_FROM = BANK_RAMP + 8;
 constexpr double DRIFT_TO = DRIFT_FROM + 70;
 
-double driftTop(double x) {
+double driftTop(double x)
+{
     if (x <= DRIFT_FROM) {
         return bankTop(x);
     }
@@ -159,7 +177,8 @@ double driftTop(double x) {
 }
 
 // The drift as the current path, its top raised by `lift` pixels.
-void driftPath(cairo_t* cr, double lift) {
+void driftPath(cairo_t* cr, double lift)
+{
     cairo_move_to(cr, 0, 480);
     for (double x = 0; x <= DRIFT_TO; x += 2) {
         cairo_line_to(cr, x, driftTop(x) - lift);
@@ -168,7 +187,8 @@ void driftPath(cairo_t* cr, double lift) {
     cairo_close_path(cr);
 }
 
-void bankEnd(cairo_t* cr) {
+void bankEnd(cairo_t* cr)
+{
     // The bank's rim straddles its top: the clip leaves room for it.
     cairo_save(cr);
     driftPath(cr, 2);
@@ -190,9 +210,10 @@ void bankEnd(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintFarHills() {
+RgbaImage paintFarHills()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     mistBand(cr, 250, 330, 0.16);
@@ -215,7 +236,8 @@ RgbaImage paintFarHills() {
     return canvas.image();
 }
 
-RgbaImage paintNearHills() {
+RgbaImage paintNearHills()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     DeterministicRandom rng(0x4ea2u);

@@ -6,12 +6,13 @@
 
 namespace {
 
-constexpr double GRID = 256;      // the icon is drawn on this grid, then scaled
-constexpr double MARGIN = 10;     // transparent border, as icon themes expect
-constexpr double CORNER = 44;     // corner radius of the rounded square
+constexpr double GRID = 256;    // the icon is drawn on this grid, then scaled
+constexpr double MARGIN = 10;   // transparent border, as icon themes expect
+constexpr double CORNER = 44;   // corner radius of the rounded square
 constexpr double CENTRE = GRID / 2;
 
-void roundedSquare(cairo_t* cr, double left, double top, double side, double radius) {
+void roundedSquare(cairo_t* cr, double left, double top, double side, double radius)
+{
     const double right = left + side;
     const double bottom = top + side;
     const double quarter = 1.5707963267948966;
@@ -23,7 +24,8 @@ void roundedSquare(cairo_t* cr, double left, double top, double side, double rad
     cairo_close_path(cr);
 }
 
-void paintTile(cairo_t* cr) {
+void paintTile(cairo_t* cr)
+{
     const double side = GRID - 2 * MARGIN;
     roundedSquare(cr, MARGIN, MARGIN, side, CORNER);
     Pattern sky = linearGradient(0, MARGIN, 0, GRID - MARGIN);
@@ -36,7 +38,8 @@ void paintTile(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-void paintGlow(cairo_t* cr) {
+void paintGlow(cairo_t* cr)
+{
     Pattern glow = radialGradient(CENTRE, CENTRE, 0, CENTRE, CENTRE, 100);
     addStop(glow, 0.0, night::snow, 0.45);
     addStop(glow, 1.0, night::snow, 0.0);
@@ -47,7 +50,8 @@ void paintGlow(cairo_t* cr) {
 
 // A dark stroke under the white one keeps the arms apart from the glow at
 // 48 pixels, where they are two or three pixels wide.
-void paintFlake(cairo_t* cr) {
+void paintFlake(cairo_t* cr)
+{
     setColour(cr, night::outline, 0.8);
     drawSnowflake(cr, CENTRE, CENTRE, 92, 22);
     setColour(cr, hexColour(0xffffff));
@@ -55,9 +59,10 @@ void paintFlake(cairo_t* cr) {
     drawStar(cr, CENTRE, CENTRE, 24, false);
 }
 
-}  // namespace
+}   // namespace
 
-void paintIcon(cairo_t* cr, int size) {
+void paintIcon(cairo_t* cr, int size)
+{
     cairo_save(cr);
     cairo_scale(cr, size / GRID, size / GRID);
     paintTile(cr);
@@ -66,7 +71,8 @@ void paintIcon(cairo_t* cr, int size) {
     cairo_restore(cr);
 }
 
-bool writeIconPng(int size, const std::string& path, std::string& error) {
+bool writeIconPng(int size, const std::string& path, std::string& error)
+{
     if (size < 16 || size > 1024) {
         error = "icon size " + std::to_string(size) + " is outside 16 to 1024";
         return false;

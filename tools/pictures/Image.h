@@ -9,7 +9,8 @@ struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-inline bool operator==(const Rgba& left, const Rgba& right) {
+inline bool operator==(const Rgba& left, const Rgba& right)
+{
     return left.r == right.r && left.g == right.g && left.b == right.b && left.a == right.a;
 }
 

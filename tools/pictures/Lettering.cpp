@@ -4,14 +4,16 @@
 
 namespace {
 
-void selectLogoFont(cairo_t* cr, double size) {
+void selectLogoFont(cairo_t* cr, double size)
+{
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
 }
 
-} // namespace
+}   // namespace
 
-void strokeGlow(cairo_t* cr, const Colour& colour, double inner, double reach, double alpha) {
+void strokeGlow(cairo_t* cr, const Colour& colour, double inner, double reach, double alpha)
+{
     // Nested strokes, each a little wider and each laid over the ones
     // inside it, so coverage builds up toward the letters.
     constexpr int STEPS = 10;
@@ -26,7 +28,8 @@ void strokeGlow(cairo_t* cr, const Colour& colour, double inner, double reach, d
     cairo_restore(cr);
 }
 
-InkBox letteringPath(cairo_t* cr, const Lettering& style) {
+InkBox letteringPath(cairo_t* cr, const Lettering& style)
+{
     selectLogoFont(cr, style.size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, style.text, &extents);
@@ -45,14 +48,16 @@ InkBox letteringPath(cairo_t* cr, const Lettering& style) {
     return box;
 }
 
-void fitLetteringWidth(cairo_t* cr, Lettering& style, double width) {
+void fitLetteringWidth(cairo_t* cr, Lettering& style, double width)
+{
     style.scaleX = 1;
     InkBox box = letteringPath(cr, style);
     cairo_new_path(cr);
     style.scaleX = width / (box.right - box.left);
 }
 
-InkBox paintLettering(cairo_t* cr, const Lettering& style) {
+InkBox paintLettering(cairo_t* cr, const Lettering& style)
+{
     InkBox box = letteringPath(cr, style);
     CopiedPath path = copyPath(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

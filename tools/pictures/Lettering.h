@@ -14,23 +14,23 @@ struct InkBox {
 // Sans Bold.
 struct Lettering {
     const char* text = "";
-    double size = 32;            // em size in pixels before scaling
+    double size = 32;   // em size in pixels before scaling
     double scaleX = 1;
     double scaleY = 1;
-    double centreX = 0;          // the ink box is centred on this column
+    double centreX = 0;   // the ink box is centred on this column
     double baselineY = 0;
-    double outlineWidth = 4;     // visible outline outside the fill and trim, in pixels
+    double outlineWidth = 4;   // visible outline outside the fill and trim, in pixels
     Colour outline = night::outline;
-    double trimWidth = 0;        // a bright line between fill and outline; 0: none
+    double trimWidth = 0;   // a bright line between fill and outline; 0: none
     Colour trim = night::candleGold;
     Colour top = night::snow;
     Colour middle = night::candleGold;
     Colour bottom = night::candleGold;
-    double shadowOffset = 0;     // 0: no shadow
+    double shadowOffset = 0;   // 0: no shadow
     double shadowAlpha = 0.5;
-    double glowWidth = 0;        // soft halo outside the outline, in pixels; 0: none
+    double glowWidth = 0;   // soft halo outside the outline, in pixels; 0: none
     Colour glow = night::candleGold;
-    double glowAlpha = 0.4;      // the halo's coverage where it meets the outline
+    double glowAlpha = 0.4;   // the halo's coverage where it meets the outline
 };
 
 // Strokes the current path, keeping it, with a soft halo in `colour` that

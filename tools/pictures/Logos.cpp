@@ -24,7 +24,8 @@ const Colour ICE = hexColour(0x8cbcff);
 constexpr double RIBBON_WAVE = 6.5;        // pixels above and below its middle
 constexpr double RIBBON_WAVELENGTH = 84;   // pixels
 
-void ribbonPath(cairo_t* cr, double left, double right, double middleY) {
+void ribbonPath(cairo_t* cr, double left, double right, double middleY)
+{
     cairo_new_path(cr);
     for (double x = left; x <= right; x += 2) {
         cairo_line_to(cr, x, middleY + RIBBON_WAVE * std::sin((x - 320) * 2 * PI / RIBBON_WAVELENGTH));
@@ -33,7 +34,8 @@ void ribbonPath(cairo_t* cr, double left, double right, double middleY) {
 
 // Snow lying on every upward-facing edge of the letters: the part of each
 // letter that the same letter, lowered by `depth`, does not cover.
-void snowOnLetters(cairo_t* cr, const Lettering& style, double depth) {
+void snowOnLetters(cairo_t* cr, const Lettering& style, double depth)
+{
     letteringPath(cr, style);
     CopiedPath letters = copyPath(cr);
 
@@ -62,7 +64,8 @@ void snowOnLetters(cairo_t* cr, const Lettering& style, double depth) {
     cairo_restore(cr);
 }
 
-void twinkle(cairo_t* cr, double x, double y, double size, double alpha) {
+void twinkle(cairo_t* cr, double x, double y, double size, double alpha)
+{
     Pattern glow = radialGradient(x, y, 0, x, y, size);
     addStop(glow, 0.0, hexColour(0xffffff), alpha);
     addStop(glow, 0.3, night::snow, alpha * 0.4);
@@ -79,9 +82,10 @@ void twinkle(cairo_t* cr, double x, double y, double size, double alpha) {
     cairo_stroke(cr);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintGroupLogo() {
+RgbaImage paintGroupLogo()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
 
@@ -132,7 +136,8 @@ RgbaImage paintGroupLogo() {
 // the picture is a whole screen so that every row of a frame comes from it,
 // and everything below the top third stays fully transparent because the
 // members' names pass through rows 230 to 264.
-RgbaImage paintTitleLogo() {
+RgbaImage paintTitleLogo()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
 
@@ -180,7 +185,8 @@ RgbaImage paintTitleLogo() {
     return withClearColour(canvas.image(), toRgba(ICE));
 }
 
-RgbaImage paintSmallTitle() {
+RgbaImage paintSmallTitle()
+{
     Canvas canvas(224, 64);
     cairo_t* cr = canvas.context();
     Lettering title;

@@ -26,7 +26,8 @@ const Colour SKIN = hexColour(0xf6d2ae);
 const Colour COAT_LIGHT = hexColour(0xe8283e);
 const Colour COAT_DARK = hexColour(0x8c0a20);
 
-void outlineAndFill(cairo_t* cr, const Pattern& fill, double outlineWidth = 3) {
+void outlineAndFill(cairo_t* cr, const Pattern& fill, double outlineWidth = 3)
+{
     setColour(cr, INK);
     cairo_set_line_width(cr, outlineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -35,12 +36,14 @@ void outlineAndFill(cairo_t* cr, const Pattern& fill, double outlineWidth = 3) {
     cairo_fill(cr);
 }
 
-void outlineAndFill(cairo_t* cr, const Colour& colour, double outlineWidth = 3) {
+void outlineAndFill(cairo_t* cr, const Colour& colour, double outlineWidth = 3)
+{
     Pattern solid(cairo_pattern_create_rgb(colour.r, colour.g, colour.b));
     outlineAndFill(cr, solid, outlineWidth);
 }
 
-Pattern sideLit(double left, double right, const Colour& shade, const Colour& lit) {
+Pattern sideLit(double left, double right, const Colour& shade, const Colour& lit)
+{
     Pattern p = linearGradient(left, 0, right, 0);
     addStop(p, 0.0, shade);
     addStop(p, 0.65, lit);
@@ -48,7 +51,8 @@ Pattern sideLit(double left, double right, const Colour& shade, const Colour& li
     return p;
 }
 
-Pattern furPattern(double top, double bottom) {
+Pattern furPattern(double top, double bottom)
+{
     Pattern p = linearGradient(0, top, 0, bottom);
     addStop(p, 0.0, FUR);
     addStop(p, 1.0, FUR_SHADE);
@@ -56,7 +60,8 @@ Pattern furPattern(double top, double bottom) {
 }
 
 // A fluffy band: a rounded strip with a scalloped lower edge.
-void furBand(cairo_t* cr, double left, double right, double top, double height) {
+void furBand(cairo_t* cr, double left, double right, double top, double height)
+{
     cairo_new_path(cr);
     int bumps = std::max(3, int((right - left) / 10));
     double step = (right - left) / bumps;
@@ -75,7 +80,8 @@ void furBand(cairo_t* cr, double left, double right, double top, double height) 
     outlineAndFill(cr, fur, 2.5);
 }
 
-void shadowOnSnow(cairo_t* cr) {
+void shadowOnSnow(cairo_t* cr)
+{
     cairo_save(cr);
     cairo_translate(cr, CX, 458);
     cairo_scale(cr, 2.4, 0.6);
@@ -88,7 +94,8 @@ void shadowOnSnow(cairo_t* cr) {
     cairo_restore(cr);
 }
 
-void boots(cairo_t* cr) {
+void boots(cairo_t* cr)
+{
     for (double x : {CX - 20, CX + 18}) {
         cairo_new_path(cr);
         cairo_save(cr);
@@ -102,7 +109,8 @@ void boots(cairo_t* cr) {
 }
 
 // An A-line coat: narrow shoulders, a waist the belt cinches, a flared hem.
-void coat(cairo_t* cr) {
+void coat(cairo_t* cr)
+{
     cairo_new_path(cr);
     cairo_move_to(cr, CX - 26, 182);
     cairo_curve_to(cr, CX - 38, 220, CX - 34, 290, CX - 30, 322);
@@ -128,7 +136,8 @@ void coat(cairo_t* cr) {
 }
 
 // A cream apron with a ruffled hem and a sprig of holly.
-void apron(cairo_t* cr) {
+void apron(cairo_t* cr)
+{
     cairo_new_path(cr);
     cairo_move_to(cr, CX - 26, 324);
     cairo_line_to(cr, CX + 26, 324);
@@ -148,7 +157,8 @@ void apron(cairo_t* cr) {
     drawHolly(cr, CX + 2, 372, 0.62, 0.2);
 }
 
-void belt(cairo_t* cr) {
+void belt(cairo_t* cr)
+{
     cairo_new_path(cr);
     cairo_rectangle(cr, CX - 31, 317, 62, 11);
     outlineAndFill(cr, LEATHER, 2);
@@ -164,7 +174,8 @@ void belt(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void sleeve(cairo_t* cr, double side) {
+void sleeve(cairo_t* cr, double side)
+{
     cairo_new_path(cr);
     cairo_move_to(cr, CX + side * 22, 186);
     cairo_curve_to(cr, CX + side * 46, 194, CX + side * 52, 256, CX + side * 32, 290);
@@ -175,7 +186,8 @@ void sleeve(cairo_t* cr, double side) {
     outlineAndFill(cr, red);
 }
 
-void cuffAndHand(cairo_t* cr, double side) {
+void cuffAndHand(cairo_t* cr, double side)
+{
     cairo_new_path(cr);
     cairo_arc(cr, CX + side * 20, 290, 9, 0, 2 * PI);
     outlineAndFill(cr, SKIN, 2.5);
@@ -190,7 +202,8 @@ void cuffAndHand(cairo_t* cr, double side) {
     outlineAndFill(cr, fur, 2.5);
 }
 
-void present(cairo_t* cr) {
+void present(cairo_t* cr)
+{
     double left = CX - 25, top = 270, w = 50, h = 42;
     cairo_new_path(cr);
     cairo_rectangle(cr, left, top, w, h);
@@ -214,7 +227,8 @@ void present(cairo_t* cr) {
     }
 }
 
-void head(cairo_t* cr) {
+void head(cairo_t* cr)
+{
     // Hair: soft white curls at both sides of the face.
     for (double side : {-1.0, 1.0}) {
         for (double y : {130.0, 150.0}) {
@@ -267,7 +281,8 @@ void head(cairo_t* cr) {
     cairo_fill(cr);
 }
 
-void hat(cairo_t* cr) {
+void hat(cairo_t* cr)
+{
     cairo_new_path(cr);
     cairo_move_to(cr, CX - 30, 116);
     cairo_curve_to(cr, CX - 26, 78, CX + 6, 60, CX + 36, 66);
@@ -284,9 +299,10 @@ void hat(cairo_t* cr) {
     outlineAndFill(cr, pompom, 2.5);
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintMotherChristmas() {
+RgbaImage paintMotherChristmas()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     cairo_rectangle(cr, FIRST_COLUMN, 0, LAST_COLUMN + 1 - FIRST_COLUMN, 480);

@@ -11,7 +11,8 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 
 void fillVertical(cairo_t* cr, double width, double height, const Colour& top, const Colour& middle,
-                  const Colour& bottom) {
+                  const Colour& bottom)
+{
     Pattern sky = linearGradient(0, 0, 0, height);
     addStop(sky, 0.0, top);
     addStop(sky, 0.6, middle);
@@ -21,7 +22,8 @@ void fillVertical(cairo_t* cr, double width, double height, const Colour& top, c
     cairo_fill(cr);
 }
 
-void glowDot(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha) {
+void glowDot(cairo_t* cr, double x, double y, double radius, const Colour& c, double alpha)
+{
     Pattern glow = radialGradient(x, y, 0, x, y, radius);
     addStop(glow, 0.0, c, alpha);
     addStop(glow, 0.35, c, alpha * 0.55);
@@ -31,7 +33,8 @@ void glowDot(cairo_t* cr, double x, double y, double radius, const Colour& c, do
     cairo_fill(cr);
 }
 
-void sparkle(cairo_t* cr, double x, double y, double length, double alpha) {
+void sparkle(cairo_t* cr, double x, double y, double length, double alpha)
+{
     for (int arm = 0; arm < 2; ++arm) {
         double dx = arm == 0 ? length : 0;
         double dy = arm == 0 ? 0 : length;
@@ -48,7 +51,8 @@ void sparkle(cairo_t* cr, double x, double y, double length, double alpha) {
 }
 
 // Stars thin out toward the horizon; a few of the brightest get rays.
-void drawStars(cairo_t* cr, DeterministicRandom& rng, int count, double lowestY, double brightness) {
+void drawStars(cairo_t* cr, DeterministicRandom& rng, int count, double lowestY, double brightness)
+{
     const Colour tints[] = {night::snow, hexColour(0xcfe0ff), hexColour(0xfff2d0), hexColour(0xffffff)};
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, 640);
@@ -63,7 +67,8 @@ void drawStars(cairo_t* cr, DeterministicRandom& rng, int count, double lowestY,
     }
 }
 
-void drawMoon(cairo_t* cr, double x, double y, double radius) {
+void drawMoon(cairo_t* cr, double x, double y, double radius)
+{
     glowDot(cr, x, y, radius * 5.5, hexColour(0x9fb8e8), 0.22);
     Pattern face = radialGradient(x - radius * 0.3, y - radius * 0.3, radius * 0.1, x, y, radius);
     addStop(face, 0.0, hexColour(0xfffdf0));
@@ -74,7 +79,8 @@ void drawMoon(cairo_t* cr, double x, double y, double radius) {
     struct Crater {
         double dx, dy, r;
     };
-    const Crater craters[] = {{-0.35, -0.15, 0.22}, {0.25, 0.3, 0.16}, {0.1, -0.45, 0.1}, {-0.1, 0.45, 0.12}, {0.45, -0.1, 0.09}};
+    const Crater craters[] = {
+        {-0.35, -0.15, 0.22}, {0.25, 0.3, 0.16}, {0.1, -0.45, 0.1}, {-0.1, 0.45, 0.12}, {0.45, -0.1, 0.09}};
     for (const Crater& c : craters) {
         setColour(cr, hexColour(0x9aa6c4), 0.22);
         cairo_arc(cr, x + c.dx * radius, y + c.dy * radius, c.r * radius, 0, 2 * PI);
@@ -82,7 +88,8 @@ void drawMoon(cairo_t* cr, double x, double y, double radius) {
     }
 }
 
-void drawHaze(cairo_t* cr, double x, double y, double radius, double alpha) {
+void drawHaze(cairo_t* cr, double x, double y, double radius, double alpha)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, 2.2, 0.6);
@@ -102,7 +109,8 @@ constexpr double PANE_BOTTOM = 456;
 constexpr double PANE_FEATHER = 56;
 
 // A soft profile across [from, to]: clear at both ends, full inside.
-Pattern paneProfile(double x0, double y0, double x1, double y1, double length) {
+Pattern paneProfile(double x0, double y0, double x1, double y1, double length)
+{
     Pattern profile = linearGradient(x0, y0, x1, y1);
     double feather = PANE_FEATHER / length;
     for (int i = 0; i <= 8; ++i) {
@@ -114,7 +122,8 @@ Pattern paneProfile(double x0, double y0, double x1, double y1, double length) {
     return profile;
 }
 
-void frostedPane(cairo_t* cr) {
+void frostedPane(cairo_t* cr)
+{
     double width = PANE_RIGHT - PANE_LEFT;
     double height = PANE_BOTTOM - PANE_TOP;
     cairo_push_group(cr);
@@ -131,9 +140,10 @@ void frostedPane(cairo_t* cr) {
     cairo_mask(cr, down.get());
 }
 
-} // namespace
+}   // namespace
 
-RgbaImage paintSky() {
+RgbaImage paintSky()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     fillVertical(cr, 640, 480, night::deepestBlue, hexColour(0x122858), hexColour(0x2a4c86));
@@ -146,7 +156,8 @@ RgbaImage paintSky() {
     return canvas.image();
 }
 
-RgbaImage paintScrollerBackground() {
+RgbaImage paintScrollerBackground()
+{
     Canvas canvas(640, 480);
     cairo_t* cr = canvas.context();
     fillVertical(cr, 640, 480, hexColour(0x02050f), hexColour(0x081430), hexColour(0x10224a));

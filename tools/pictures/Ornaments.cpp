@@ -8,7 +8,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-void hollyLeaf(cairo_t* cr, double length) {
+void hollyLeaf(cairo_t* cr, double length)
+{
     // A leaf along +x with three spiky lobes on each side.
     double w = length * 0.28;
     cairo_move_to(cr, 0, 0);
@@ -23,9 +24,10 @@ void hollyLeaf(cairo_t* cr, double length) {
     cairo_close_path(cr);
 }
 
-} // namespace
+}   // namespace
 
-void drawStar(cairo_t* cr, double x, double y, double radius, bool halo) {
+void drawStar(cairo_t* cr, double x, double y, double radius, bool halo)
+{
     if (halo) {
         Pattern glow = radialGradient(x, y, 0, x, y, radius * 2.6);
         addStop(glow, 0.0, night::candleGold, 0.6);
@@ -53,7 +55,8 @@ void drawStar(cairo_t* cr, double x, double y, double radius, bool halo) {
     cairo_fill(cr);
 }
 
-void drawHolly(cairo_t* cr, double x, double y, double scale, double angle) {
+void drawHolly(cairo_t* cr, double x, double y, double scale, double angle)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
@@ -95,7 +98,8 @@ void drawHolly(cairo_t* cr, double x, double y, double scale, double angle) {
     cairo_restore(cr);
 }
 
-void drawSnowflake(cairo_t* cr, double x, double y, double radius, double lineWidth) {
+void drawSnowflake(cairo_t* cr, double x, double y, double radius, double lineWidth)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_set_line_width(cr, lineWidth);

@@ -1,7 +1,7 @@
 #include "tools/pictures/PakWriter.h"
 
-#include <zlib.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <limits>
@@ -10,19 +10,21 @@ namespace {
 
 // Every member carries this date so that the archive's bytes depend on the
 // members alone, never on when the build ran.
-zip_fileinfo fixedDate() {
+zip_fileinfo fixedDate()
+{
     zip_fileinfo info{};
     info.tmz_date.tm_year = 2023;
-    info.tmz_date.tm_mon = 11;      // December (months count from 0)
+    info.tmz_date.tm_mon = 11;   // December (months count from 0)
     info.tmz_date.tm_mday = 24;
     info.tmz_date.tm_hour = 20;
     info.tmz_date.tm_min = 0;
     info.tmz_date.tm_sec = 0;
-    info.dosDate = 0;               // 0: minizip encodes tmz_date
+    info.dosDate = 0;   // 0: minizip encodes tmz_date
     return info;
 }
 
-bool addMember(zipFile archive, const PakFile& member, std::string& error) {
+bool addMember(zipFile archive, const PakFile& member, std::string& error)
+{
     if (member.bytes.size() > std::numeric_limits<unsigned>::max()) {
         error = "member too large: " + member.name;
         return false;
@@ -43,7 +45,8 @@ bool addMember(zipFile archive, const PakFile& member, std::string& error) {
     return true;
 }
 
-bool writeArchive(const std::string& path, const std::vector<PakFile>& members, std::string& error) {
+bool writeArchive(const std::string& path, const std::vector<PakFile>& members, std::string& error)
+{
     zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (!archive) {
         error = "cannot create " + path;
@@ -63,9 +66,10 @@ bool writeArchive(const std::string& path, const std::vector<PakFile>& members, 
     return ok;
 }
 
-} // namespace
+}   // namespace
 
-bool writePak(const std::string& path, const std::vector<PakFile>& members, std::string& error) {
+bool writePak(const std::string& path, const std::vector<PakFile>& members, std::string& error)
+{
     std::string temporary = path + ".partial";
     if (!writeArchive(temporary, members, error)) {
         std::remove(temporary.c_str());

@@ -13,7 +13,8 @@
 // one grey byte per pixel. The opaque gradients and the soft layers are
 // dithered to the display's 5-6-5 steps, which it would otherwise band; the
 // blurred pictures are smoothed by their blur instead.
-std::vector<PakFile> paintPictures() {
+std::vector<PakFile> paintPictures()
+{
     const TgaLayout raw{false, true, ""};
     const TgaLayout packed{true, true, ""};
     const TgaLayout packedBottomUp{true, false, ""};

@@ -10,7 +10,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-void fade(cairo_t* cr, double from, double to, double alphaFrom, double alphaTo) {
+void fade(cairo_t* cr, double from, double to, double alphaFrom, double alphaTo)
+{
     Pattern band = linearGradient(0, from, 0, to);
     for (int i = 0; i <= 8; ++i) {
         double t = i / 8.0;
@@ -22,7 +23,8 @@ void fade(cairo_t* cr, double from, double to, double alphaFrom, double alphaTo)
     cairo_fill(cr);
 }
 
-void icicles(cairo_t* cr, DeterministicRandom& rng) {
+void icicles(cairo_t* cr, DeterministicRandom& rng)
+{
     Pattern rim = linearGradient(0, 0, 0, 10);
     addStop(rim, 0.0, hexColour(0xffffff), 0.95);
     addStop(rim, 1.0, night::snow, 0.85);
@@ -44,7 +46,8 @@ void icicles(cairo_t* cr, DeterministicRandom& rng) {
         addStop(ice, 1.0, hexColour(0x9cc0ff), 0.35);
         cairo_set_source(cr, ice.get());
         cairo_move_to(cr, x, 5);
-        cairo_curve_to(cr, x + width * 0.1, 5 + length * 0.6, x + width * 0.4, 5 + length * 0.9, x + width * 0.5, 6 + length);
+        cairo_curve_to(cr, x + width * 0.1, 5 + length * 0.6, x + width * 0.4, 5 + length * 0.9, x + width * 0.5,
+                       6 + length);
         cairo_curve_to(cr, x + width * 0.6, 5 + length * 0.9, x + width * 0.9, 5 + length * 0.6, x + width, 5);
         cairo_close_path(cr);
         cairo_fill(cr);
@@ -53,7 +56,8 @@ void icicles(cairo_t* cr, DeterministicRandom& rng) {
 }
 
 // A frost fern: a stem that forks into ever finer side branches.
-void frostBranch(cairo_t* cr, DeterministicRandom& rng, double x, double y, double angle, double length, int depth) {
+void frostBranch(cairo_t* cr, DeterministicRandom& rng, double x, double y, double angle, double length, int depth)
+{
     double ex = x + std::cos(angle) * length;
     double ey = y + std::sin(angle) * length;
     cairo_set_line_width(cr, 0.6 + depth * 0.45);
@@ -75,7 +79,8 @@ void frostBranch(cairo_t* cr, DeterministicRandom& rng, double x, double y, doub
     }
 }
 
-void frostCorner(cairo_t* cr, DeterministicRandom& rng, double x, double y, double baseAngle) {
+void frostCorner(cairo_t* cr, DeterministicRandom& rng, double x, double y, double baseAngle)
+{
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     setColour(cr, hexColour(0xdce8ff), 0.28);
     for (int i = 0; i < 5; ++i) {
@@ -84,9 +89,13 @@ void frostCorner(cairo_t* cr, DeterministicRandom& rng, double x, double y, doub
     }
 }
 
-double ledgeTop(double x) { return 452 + 5 * std::sin(x * 0.021 + 0.7) + 3 * std::sin(x * 0.067 + 2.2); }
+double ledgeTop(double x)
+{
+    return 452 + 5 * std::sin(x * 0.021 + 0.7) + 3 * std::sin(x * 0.067 + 2.2);
+}
 
-void snowLedge(cairo_t* cr, DeterministicRandom& rng) {
+void snowLedge(cairo_t* cr, DeterministicRandom& rng)
+{
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= 640; x += 4) {
         cairo_line_to(cr, x, ledgeTop(x));
@@ -116,7 +125,8 @@ constexpr double COUNTER_CLEAR_X = 64;
 constexpr double COUNTER_CLEAR_Y = 16;
 constexpr double COUNTER_FADE = 1.9;
 
-Pattern fadeAroundCounter() {
+Pattern fadeAroundCounter()
+{
     Pattern mask = radialGradient(0, 0, 1, 0, 0, COUNTER_FADE);
     for (int i = 0; i <= 8; ++i) {
         double t = i / 8.0;
@@ -128,9 +138,10 @@ Pattern fadeAroundCounter() {
     return mask;
 }
 
-} // namespace
+}   // namespace
 
-void paintScrollerFrame(cairo_t* cr) {
+void paintScrollerFrame(cairo_t* cr)
+{
     DeterministicRandom rng(0xb2u);
     fade(cr, 0, 96, 1.0, 0.0);
     fade(cr, 370, 480, 0.0, 0.92);
@@ -147,7 +158,8 @@ void paintScrollerFrame(cairo_t* cr) {
     snowLedge(cr, rng);
 }
 
-RgbaImage paintScrollerOverlay() {
+RgbaImage paintScrollerOverlay()
+{
     Canvas canvas(640, 480);
     paintScrollerFrame(canvas.context());
     return canvas.image();

@@ -14,7 +14,8 @@ constexpr double PI = 3.14159265358979323846;
 // high and DRIFT_STRETCH times as wide.
 constexpr double DRIFT_STRETCH = 5;
 
-void driftShadow(cairo_t* cr, double x, double y, double radius) {
+void driftShadow(cairo_t* cr, double x, double y, double radius)
+{
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, DRIFT_STRETCH, 1);
@@ -29,14 +30,16 @@ void driftShadow(cairo_t* cr, double x, double y, double radius) {
     cairo_restore(cr);
 }
 
-} // namespace
+}   // namespace
 
-double bankTop(double x) {
+double bankTop(double x)
+{
     double fromCentre = (x - 330) / 320;
     return 410 - 80 * fromCentre * fromCentre + 6 * std::sin(x * 0.045) + 3 * std::sin(x * 0.13 + 1);
 }
 
-void bankPath(cairo_t* cr) {
+void bankPath(cairo_t* cr)
+{
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= 640; x += 4) {
         cairo_line_to(cr, x, bankTop(x));
@@ -45,7 +48,8 @@ void bankPath(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
-void paintBankSnow(cairo_t* cr) {
+void paintBankSnow(cairo_t* cr)
+{
     DeterministicRandom rng(0xb4a7u);
     bankPath(cr);
     CopiedPath bank = copyPath(cr);

@@ -19,12 +19,14 @@ struct Header {
     uint8_t alphaBits = 0;
 };
 
-void putWord(std::vector<uint8_t>& out, uint16_t value) {
+void putWord(std::vector<uint8_t>& out, uint16_t value)
+{
     out.push_back(uint8_t(value & 0xFF));
     out.push_back(uint8_t(value >> 8));
 }
 
-void checkSize(int width, int height, size_t pixelCount) {
+void checkSize(int width, int height, size_t pixelCount)
+{
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
         throw std::invalid_argument("TGA size out of range");
     }
@@ -33,18 +35,19 @@ void checkSize(int width, int height, size_t pixelCount) {
     }
 }
 
-void writeHeader(std::vector<uint8_t>& out, const Header& header, const TgaLayout& layout) {
+void writeHeader(std::vector<uint8_t>& out, const Header& header, const TgaLayout& layout)
+{
     if (layout.imageId.size() > 255) {
         throw std::invalid_argument("TGA image ID longer than 255 bytes");
     }
     out.push_back(uint8_t(layout.imageId.size()));
     out.push_back(header.colourMapType);
     out.push_back(header.imageType);
-    putWord(out, 0);                              // first colour map entry
+    putWord(out, 0);   // first colour map entry
     putWord(out, header.colourMapLength);
     out.push_back(header.colourMapEntryBits);
-    putWord(out, 0);                              // x origin
-    putWord(out, 0);                              // y origin
+    putWord(out, 0);   // x origin
+    putWord(out, 0);   // y origin
     putWord(out, header.width);
     putWord(out, header.height);
     out.push_back(header.pixelDepth);
@@ -52,13 +55,15 @@ void writeHeader(std::vector<uint8_t>& out, const Header& header, const TgaLayou
     out.insert(out.end(), layout.imageId.begin(), layout.imageId.end());
 }
 
-bool samePixel(const uint8_t* row, int a, int b, int bytesPerPixel) {
+bool samePixel(const uint8_t* row, int a, int b, int bytesPerPixel)
+{
     return std::memcmp(row + a * bytesPerPixel, row + b * bytesPerPixel, size_t(bytesPerPixel)) == 0;
 }
 
 // Repeat packets for runs of two or more equal pixels, raw packets between
 // them; each packet holds at most 128 pixels and stays inside the row.
-void writeRunLengthRow(std::vector<uint8_t>& out, const uint8_t* row, int width, int bytesPerPixel) {
+void writeRunLengthRow(std::vector<uint8_t>& out, const uint8_t* row, int width, int bytesPerPixel)
+{
     int x = 0;
     while (x < width) {
         int run = 1;
@@ -83,8 +88,9 @@ void writeRunLengthRow(std::vector<uint8_t>& out, const uint8_t* row, int width,
 }
 
 // rows holds the picture top row first, tightly packed.
-void writePixels(std::vector<uint8_t>& out, const std::vector<uint8_t>& rows, int width, int height,
-                 int bytesPerPixel, const TgaLayout& layout) {
+void writePixels(std::vector<uint8_t>& out, const std::vector<uint8_t>& rows, int width, int height, int bytesPerPixel,
+                 const TgaLayout& layout)
+{
     size_t rowBytes = size_t(width) * size_t(bytesPerPixel);
     for (int i = 0; i < height; ++i) {
         int y = layout.topRowFirst ? i : height - 1 - i;
@@ -97,9 +103,10 @@ void writePixels(std::vector<uint8_t>& out, const std::vector<uint8_t>& rows, in
     }
 }
 
-} // namespace
+}   // namespace
 
-std::vector<uint8_t> encodeTrueColourTga(const RgbaImage& image, int depth, const TgaLayout& layout) {
+std::vector<uint8_t> encodeTrueColourTga(const RgbaImage& image, int depth, const TgaLayout& layout)
+{
     if (depth != 24 && depth != 32) {
         throw std::invalid_argument("true-colour TGA depth must be 24 or 32");
     }
@@ -127,7 +134,8 @@ std::vector<uint8_t> encodeTrueColourTga(const RgbaImage& image, int depth, cons
     return out;
 }
 
-std::vector<uint8_t> encodeColourMappedTga(const IndexedImage& image, const TgaLayout& layout) {
+std::vector<uint8_t> encodeColourMappedTga(const IndexedImage& image, const TgaLayout& layout)
+{
     checkSize(image.width, image.height, image.indices.size());
     if (image.palette.empty() || image.palette.size() > 256) {
         throw std::invalid_argument("colour map must hold 1 to 256 entries");
@@ -156,7 +164,8 @@ std::vector<uint8_t> encodeColourMappedTga(const IndexedImage& image, const TgaL
     return out;
 }
 
-std::vector<uint8_t> encodeGreyscaleTga(const GreyImage& image, const TgaLayout& layout) {
+std::vector<uint8_t> encodeGreyscaleTga(const GreyImage& image, const TgaLayout& layout)
+{
     checkSize(image.width, image.height, image.levels.size());
     Header header;
     header.imageType = layout.runLength ? 11 : 3;

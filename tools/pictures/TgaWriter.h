@@ -10,8 +10,8 @@
 // two rows, so every file is also valid for readers that insist on that.
 struct TgaLayout {
     bool runLength = false;
-    bool topRowFirst = true;      // descriptor bit 5
-    std::string imageId;          // at most 255 bytes, skipped by readers
+    bool topRowFirst = true;   // descriptor bit 5
+    std::string imageId;       // at most 255 bytes, skipped by readers
 };
 
 // True colour, image type 2 (10 with runLength): depth 24 stores blue, green,

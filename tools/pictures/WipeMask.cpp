@@ -17,7 +17,8 @@ struct Flake {
 };
 
 // 1 at a flake's centre, falling to 0 at its six-pointed outline.
-double flakeField(const Flake& flake, double x, double y) {
+double flakeField(const Flake& flake, double x, double y)
+{
     double dx = x - flake.x, dy = y - flake.y;
     double distance = std::sqrt(dx * dx + dy * dy);
     if (distance >= flake.radius) {
@@ -31,7 +32,8 @@ double flakeField(const Flake& flake, double x, double y) {
 // Reveal order before equalising: a three-armed swirl opening from the
 // centre, strong enough to read as a spiral, with snowflakes that the swirl
 // reaches last, so the outgoing scene melts away into snowflake shapes.
-std::vector<double> revealOrder() {
+std::vector<double> revealOrder()
+{
     DeterministicRandom rng(0x3191u);
     std::vector<Flake> flakes;
     for (int i = 0; i < 16; ++i) {
@@ -55,17 +57,17 @@ std::vector<double> revealOrder() {
     return order;
 }
 
-} // namespace
+}   // namespace
 
-GreyImage paintWipeMask() {
+GreyImage paintWipeMask()
+{
     std::vector<double> order = revealOrder();
     // Equalise: rank every pixel, so each of the 256 levels holds the same
     // number of pixels and a wipe uncovers the screen at an even pace.
     std::vector<uint32_t> ranked(order.size());
     std::iota(ranked.begin(), ranked.end(), 0u);
-    std::sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {
-        return order[a] != order[b] ? order[a] < order[b] : a < b;
-    });
+    std::sort(ranked.begin(), ranked.end(),
+              [&](uint32_t a, uint32_t b) { return order[a] != order[b] ? order[a] < order[b] : a < b; });
     GreyImage mask(WIDTH, HEIGHT);
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
         mask.levels[ranked[rank]] = uint8_t(rank * 256 / ranked.size());

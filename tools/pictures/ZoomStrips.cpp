@@ -24,7 +24,8 @@ const StripStop STRIP_STOPS[] = {
     {0.89, 0xc8102e}, {0.94, 0xc8102e}, {1.00, 0xffffff},
 };
 
-Colour stripColour(double t) {
+Colour stripColour(double t)
+{
     size_t segment = 0;
     while (segment + 2 < std::size(STRIP_STOPS) && t >= STRIP_STOPS[segment + 1].at) {
         ++segment;
@@ -36,7 +37,8 @@ Colour stripColour(double t) {
     return mix(hexColour(from.rgb), hexColour(to.rgb), eased);
 }
 
-void bannerFrame(cairo_t* cr) {
+void bannerFrame(cairo_t* cr)
+{
     Pattern back = linearGradient(0, 0, 0, 480);
     addStop(back, 0.0, hexColour(0x12275a));
     addStop(back, 0.5, hexColour(0x0a1838));
@@ -75,9 +77,10 @@ void bannerFrame(cairo_t* cr) {
     }
 }
 
-} // namespace
+}   // namespace
 
-IndexedImage paintColourStrip() {
+IndexedImage paintColourStrip()
+{
     IndexedImage strip;
     strip.width = 512;
     strip.height = 16;
@@ -92,7 +95,8 @@ IndexedImage paintColourStrip() {
     return strip;
 }
 
-RgbaImage paintBanner() {
+RgbaImage paintBanner()
+{
     Canvas canvas(128, 480);
     cairo_t* cr = canvas.context();
     bannerFrame(cr);

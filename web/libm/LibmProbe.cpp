@@ -99,7 +99,10 @@ std::vector<double> captureElapsed(int frames)
     return elapsed;
 }
 
-int32_t truncateExact(double value) { return value >= 0 && value < 1e9 ? int32_t(value) : 0; }
+int32_t truncateExact(double value)
+{
+    return value >= 0 && value < 1e9 ? int32_t(value) : 0;
+}
 
 int32_t truncateToInt32(double value)
 {
@@ -179,18 +182,36 @@ void plasmaWaves(Record& r, double t)
     const double k1 = 0.2 * r.cos(0.001 * t) + 0.3;
     const double k2 = 0.2 * r.cos(0.002 * t) + 0.3;
     const double k3 = 0.2 * r.cos(0.003 * t) + 0.3;
-    wave(r, ROWS, C, [&](double y) { return t * 0.0001 - y * 0.0002; }, S, [&](double y) { return t * 0.003 - y * k3 * 0.02; }, 8);
-    wave(r, ROWS, C, [&](double y) { return t * 0.0003 - y * 0.003; }, S, [&](double y) { return t * 0.01 - y * k3 * 0.03; }, 8);
+    wave(
+        r, ROWS, C, [&](double y) { return t * 0.0001 - y * 0.0002; }, S,
+        [&](double y) { return t * 0.003 - y * k3 * 0.02; }, 8);
+    wave(
+        r, ROWS, C, [&](double y) { return t * 0.0003 - y * 0.003; }, S,
+        [&](double y) { return t * 0.01 - y * k3 * 0.03; }, 8);
     shift(r, [&](double y) { return y * 0.01 + t * 0.0003; });
-    wave(r, COLUMNS, S, [&](double x) { return x * k3 * 0.02 + t * 0.003; }, C, [&](double x) { return x * 0.003 + t * 0.0002; }, 8);
-    wave(r, ROWS, S, [&](double y) { return y * k1 * 0.08 + t * 0.01; }, C, [&](double y) { return y * 0.001 + t * 0.0003; }, 8);
-    wave(r, ROWS, C, [&](double y) { return y * 0.004 + t * 0.0002; }, S, [&](double y) { return y * k2 * 0.03 + t * 0.02; }, 16);
-    wave(r, ROWS, S, [&](double y) { return (y * k1 + t) * 0.02; }, C, [&](double y) { return y * 0.006 + t * 0.0001; }, 8);
-    wave(r, ROWS, S, [&](double y) { return y * k2 * 0.01 + t * 0.004; }, C, [&](double y) { return y * 0.0004 + t * 0.0002; }, 16);
+    wave(
+        r, COLUMNS, S, [&](double x) { return x * k3 * 0.02 + t * 0.003; }, C,
+        [&](double x) { return x * 0.003 + t * 0.0002; }, 8);
+    wave(
+        r, ROWS, S, [&](double y) { return y * k1 * 0.08 + t * 0.01; }, C,
+        [&](double y) { return y * 0.001 + t * 0.0003; }, 8);
+    wave(
+        r, ROWS, C, [&](double y) { return y * 0.004 + t * 0.0002; }, S,
+        [&](double y) { return y * k2 * 0.03 + t * 0.02; }, 16);
+    wave(
+        r, ROWS, S, [&](double y) { return (y * k1 + t) * 0.02; }, C, [&](double y) { return y * 0.006 + t * 0.0001; },
+        8);
+    wave(
+        r, ROWS, S, [&](double y) { return y * k2 * 0.01 + t * 0.004; }, C,
+        [&](double y) { return y * 0.0004 + t * 0.0002; }, 16);
     shift(r, [&](double y) { return y * 0.004 + t * 0.001; });
     shift(r, [&](double y) { return y * 0.002 + t * 0.0002; });
-    wave(r, COLUMNS, S, [&](double x) { return t * 0.01 - x * k1 * 0.08; }, C, [&](double x) { return x * 0.0008 + t * 0.0004; }, 8);
-    wave(r, COLUMNS, C, [&](double x) { return t * 0.0003 - x * 0.001; }, S, [&](double x) { return x * k2 * 0.05 + t * 0.02; }, 16);
+    wave(
+        r, COLUMNS, S, [&](double x) { return t * 0.01 - x * k1 * 0.08; }, C,
+        [&](double x) { return x * 0.0008 + t * 0.0004; }, 8);
+    wave(
+        r, COLUMNS, C, [&](double x) { return t * 0.0003 - x * 0.001; }, S,
+        [&](double x) { return x * k2 * 0.05 + t * 0.02; }, 16);
 }
 
 // Beyond the show: uniformly spread arguments in a few ranges, 4096 a
@@ -225,7 +246,7 @@ const Site sites[] = {
     {"sweep", [](Record& r, double, int f) { sweep(r, f); }},
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -56,8 +56,8 @@ public:
         for (int i = 0; i < frames; ++i) {
             // x in [-32768, 32767]: the position within the half period.
             int32_t x = static_cast<int32_t>(phase_ >> 16) - 32768;
-            int32_t half = x < 0 ? x + 16384 : x - 16384;               // -16384..16383
-            int32_t shape = 16384 - static_cast<int32_t>((int64_t(half) * half) >> 14); // 0..16384
+            int32_t half = x < 0 ? x + 16384 : x - 16384;                                 // -16384..16383
+            int32_t shape = 16384 - static_cast<int32_t>((int64_t(half) * half) >> 14);   // 0..16384
             int16_t sample = static_cast<int16_t>(x < 0 ? shape : -shape);
             out[2 * i] = sample;
             out[2 * i + 1] = sample;
@@ -80,7 +80,8 @@ std::vector<unsigned char> readMember(const char* archive, const char* member, c
         return bytes;
     }
     unz_file_info info;
-    if (unzLocateFile(zip, member, 2) != UNZ_OK || unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (unzLocateFile(zip, member, 2) != UNZ_OK ||
+        unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         *reason = "no such member";
     } else if (info.uncompressed_size == 0 || info.uncompressed_size > (1u << 20)) {
         *reason = "member size out of range";
@@ -157,8 +158,8 @@ uint32_t pictureSum(const SDL_Surface* screen)
 {
     uint32_t sum = crc32(0, nullptr, 0);
     for (int y = 0; y < screen->h; ++y)
-        sum = crc32(sum, static_cast<const Bytef*>(screen->pixels) + y * screen->pitch,
-                    static_cast<uInt>(screen->w * 2));
+        sum =
+            crc32(sum, static_cast<const Bytef*>(screen->pixels) + y * screen->pitch, static_cast<uInt>(screen->w * 2));
     return sum;
 }
 
@@ -279,12 +280,18 @@ bool openAudio()
 }
 #endif
 
-} // namespace
+}   // namespace
 
 extern "C" {
 // For the page's tests: the frame last drawn, and the pictures' checksum.
-int selftest_frame() { return program.frame - 1; }
-unsigned selftest_picture_sum() { return program.screen ? pictureSum(program.screen) : 0; }
+int selftest_frame()
+{
+    return program.frame - 1;
+}
+unsigned selftest_picture_sum()
+{
+    return program.screen ? pictureSum(program.screen) : 0;
+}
 }
 
 int main(int argc, char** argv)
@@ -340,8 +347,8 @@ int main(int argc, char** argv)
     }
 
 #ifdef __EMSCRIPTEN__
-    program.window = SDL_CreateWindow("selftest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                      screenWidth, screenHeight, 0);
+    program.window =
+        SDL_CreateWindow("selftest", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth, screenHeight, 0);
     if (!program.window) {
         std::fprintf(stderr, "selftest: %s\n", SDL_GetError());
         return 1;

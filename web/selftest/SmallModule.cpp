@@ -10,8 +10,14 @@ constexpr int channels = 4;
 
 // Amiga periods of the notes used (octave 1 for the bass, 2 for the rest).
 enum Period : uint16_t {
-    C1 = 856, G1 = 570,
-    C2 = 428, D2 = 381, E2 = 339, F2 = 320, G2 = 285, A2 = 254,
+    C1 = 856,
+    G1 = 570,
+    C2 = 428,
+    D2 = 381,
+    E2 = 339,
+    F2 = 320,
+    G2 = 285,
+    A2 = 254,
 };
 
 struct Sample {
@@ -47,8 +53,8 @@ std::vector<Sample> samples()
 }
 
 struct Cell {
-    uint8_t sample = 0;   // 1-based; 0 keeps the channel's
-    uint16_t period = 0;  // 0: no new note
+    uint8_t sample = 0;    // 1-based; 0 keeps the channel's
+    uint16_t period = 0;   // 0: no new note
     uint8_t effect = 0;
     uint8_t parameter = 0;
 };
@@ -77,7 +83,7 @@ void compose(Pattern& pattern, int which)
     }
 }
 
-} // namespace
+}   // namespace
 
 std::vector<uint8_t> smallModule()
 {
