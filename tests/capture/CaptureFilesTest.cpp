@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -339,10 +341,29 @@ TEST_F(CaptureFiles, NothingOutsideTheTargetChangesInAHostileFolder)
         runCase(c, static_cast<uid_t>(-1), root ? ordinaryUser : static_cast<uid_t>(-1));
 }
 
+// Whether the ordinary user may read the data.pak the program finds beside
+// itself: not where the checkout lies in a folder closed to other users, as
+// a clone in root's home does.
+bool ordinaryUserReadsTheProgramsData()
+{
+    const std::string program = YULEMARK_EXE;
+    const std::string data = program.substr(0, program.rfind('/') + 1) + "data.pak";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(ordinaryUser) != 0 || setuid(ordinaryUser) != 0)
+            _exit(2);
+        _exit(access(data.c_str(), R_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(CaptureFiles, NothingOutsideTheTargetChangesForAnOrdinaryUser)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run the program as another user";
+    if (!ordinaryUserReadsTheProgramsData())
+        GTEST_SKIP() << "the checkout's folders are closed to other users (a clone in root's home)";
     ASSERT_EQ(chown(victim, ordinaryUser, ordinaryUser), 0);   // the user's own file is the victim now
     for (const HostileCase& c : hostileCases())
         runCase(c, ordinaryUser, ordinaryUser);
