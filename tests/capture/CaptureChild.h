@@ -182,11 +182,10 @@ private:
             _exit(122);
         for (const std::string& setting : start.environment)
             putenv(const_cast<char*>(setting.c_str()));
-        // Under AddressSanitizer: SDL's offscreen video unloads the libraries
-        // it loaded (EGL) before the leak check, which then finds their
-        // blocks in no module it knows and cannot tell them from ours. The
-        // program's status must be its own, so its leaks are not checked
-        // here (the in-process tests check them).
+        // Under AddressSanitizer the program's status must be its own: a
+        // library that unloads before the leak check (an SDL video driver's)
+        // leaves blocks in no module the check knows, which it cannot tell
+        // from ours. Leaks are checked by the in-process tests instead.
         const char* asan = getenv("ASAN_OPTIONS");
         const std::string noLeakCheck =
             std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
