@@ -264,10 +264,18 @@ wait $pid
 echo $? >exit-code.txt
 SESSION
 
+# Each session's X server gets a display number no earlier session had:
+# a server just told to end may still hold its number's socket for a moment,
+# and a client of the next one on that number would reach the dying one.
+# (-a still moves on past any number taken.)
+x_display=$(($$ % 500 + 100))
+
 # x_session DIR SCREEN WHEN HOW ARGS...: a session on a screen WIDTHxHEIGHT.
 x_session() {
     dir=$1; screen=$2; when=$3; shift 2
-    (cd "$dir" && timeout 240 xvfb-run -a -s "-screen 0 ${screen}x24" sh "$scratch/session.sh" "$exe" "$close_window" "$@")
+    x_display=$((x_display + 1))
+    (cd "$dir" && timeout 240 xvfb-run -a -n "$x_display" -s "-screen 0 ${screen}x24" \
+        sh "$scratch/session.sh" "$exe" "$close_window" "$@")
     rc=$?
     [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
     [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") in $dir"

@@ -211,9 +211,11 @@ EOF
 
 build_mikmod() {
   # Every output driver off: the show mixes through VC_WriteBytes and hands
-  # the samples to SDL itself.
+  # the samples to SDL itself. Its shared-library target alone: emscripten
+  # makes it the static libmikmod.a, which the package's static target
+  # would write too, racing it to the same file in a parallel build.
   emcmake_build libmikmod "$CACHE/src/libmikmod" \
-    -DENABLE_STATIC=ON -DENABLE_DOC=OFF -DENABLE_THREADS=OFF -DENABLE_DL=OFF -DENABLE_SIMD=OFF \
+    -DENABLE_STATIC=OFF -DENABLE_DOC=OFF -DENABLE_THREADS=OFF -DENABLE_DL=OFF -DENABLE_SIMD=OFF \
     -DENABLE_AF=OFF -DENABLE_AIFF=OFF -DENABLE_AIX=OFF -DENABLE_ALSA=OFF \
     -DENABLE_COREAUDIO=OFF -DENABLE_DSOUND=OFF -DENABLE_ESD=OFF -DENABLE_HPUX=OFF \
     -DENABLE_MMSOUND=OFF -DENABLE_NAS=OFF -DENABLE_OPENAL=OFF -DENABLE_OSS=OFF \
