@@ -325,7 +325,7 @@ PlasmaUnderWipe::~PlasmaUnderWipe() = default;
 template <class Pixel>
 void PlasmaUnderWipe::fillRows(SDL_Surface* surface, double time, const Rows& rows)
 {
-    waves = std::make_unique<PlasmaWaves>(time, Pixel::plasmaBlueOnly);
+    waves.emplace(time, Pixel::plasmaBlueOnly);
     drawnOn = rows;
     SDL_Surface* grey = mask.surface;
     const PixelLock maskLock(coversGreyArea(grey, PLASMA_WIDTH, PLASMA_HEIGHT) ? grey : nullptr);
@@ -357,7 +357,7 @@ void PlasmaUnderWipe::wipeIn(Surface& destination, Surface& target)
     destination.pixelsWillChange();
     onDisplayKernels([&](const auto& kernels) {
         using Pixel = decltype(pixelOf(kernels));
-        if (waves == nullptr)
+        if (!waves)
             return kernels.wipe(destination, target, position, mask, softness);
         SDL_Surface* surface = target.surface;
         if (!coversArea(surface, PLASMA_WIDTH, PLASMA_HEIGHT, Pixel::Store::bytesPerPixel))
@@ -365,7 +365,7 @@ void PlasmaUnderWipe::wipeIn(Surface& destination, Surface& target)
         const PixelLock lock(surface);
         if (!lock)
             return;
-        const auto rows = std::make_unique<PaintedRows<Pixel>>(*waves, surface, drawnOn);
-        kernels.wipe(destination, *rows, position, mask, softness);
+        PaintedRows<Pixel> rows(*waves, surface, drawnOn);
+        kernels.wipe(destination, rows, position, mask, softness);
     });
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include <bitset>
-#include <memory>
+#include <optional>
 
-struct PlasmaWaves;
+#include "kernels/PlasmaWaves.h"
+
 struct SDL_Surface;
 
 class Surface;
@@ -41,5 +42,7 @@ private:
     int position;
     int softness;
     Rows drawnOn;
-    std::unique_ptr<PlasmaWaves> waves;   // none: the wipe takes target as it stands
+    // Held here, not on the heap: a frame makes one, and a block made and
+    // freed every frame only churns the allocator (and a checker's quarantine).
+    std::optional<PlasmaWaves> waves;   // none: the wipe takes target as it stands
 };

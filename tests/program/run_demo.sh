@@ -271,13 +271,21 @@ SESSION
 x_display=$(($$ % 500 + 100))
 
 # x_session DIR SCREEN WHEN HOW ARGS...: a session on a screen WIDTHxHEIGHT.
+# On a loaded machine the virtual server was, twice in some hundred
+# sessions, not reachable by the demo it had just been started for ("x11
+# not available" before any window): the harness's failure, not the demo's,
+# so such a session is made once more on a fresh server, and said so.
 x_session() {
     dir=$1; screen=$2; when=$3; shift 2
-    x_display=$((x_display + 1))
-    (cd "$dir" && timeout 240 xvfb-run -a -n "$x_display" -s "-screen 0 ${screen}x24" \
-        sh "$scratch/session.sh" "$exe" "$close_window" "$@")
-    rc=$?
-    [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt")"
+    for attempt in 1 2; do
+        x_display=$((x_display + 1))
+        (cd "$dir" && timeout 240 xvfb-run -a -n "$x_display" -e xvfb.txt -s "-screen 0 ${screen}x24" \
+            sh "$scratch/session.sh" "$exe" "$close_window" "$@")
+        rc=$?
+        [ $rc -eq 91 ] && [ $attempt -eq 1 ] && grep -q "x11 not available" "$dir/stderr.txt" || break
+        echo "note: the X server on :$x_display was not reachable ($(tail -2 "$dir/xvfb.txt" | tr '\n' ' ')); once more"
+    done
+    [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt") X server: $(tail -3 "$dir/xvfb.txt")"
     [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") in $dir"
     # Stopped while loading, it may not have loaded a picture yet.
     if [ "$when" = loading ]; then
