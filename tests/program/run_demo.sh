@@ -267,8 +267,12 @@ SESSION
 # Each session's X server gets a display number no earlier session had:
 # a server just told to end may still hold its number's socket for a moment,
 # and a client of the next one on that number would reach the dying one.
-# (-a still moves on past any number taken.)
+# (-a still moves on past any number taken.) A root bootstrapped by the bare
+# Debian check shares this machine's network, and with it the servers'
+# abstract sockets, but not the /tmp that holds their locks: its sessions
+# take numbers from a range of their own.
 x_display=$(($$ % 500 + 100))
+[ -z "${YULEMARK_BARE_ROOT:-}" ] || x_display=$((x_display + 1000))
 
 # x_session DIR SCREEN WHEN HOW ARGS...: a session on a screen WIDTHxHEIGHT.
 # On a loaded machine the virtual server was, twice in some hundred
