@@ -275,20 +275,17 @@ x_display=$(($$ % 500 + 100))
 [ -z "${YULEMARK_BARE_ROOT:-}" ] || x_display=$((x_display + 1000))
 
 # x_session DIR SCREEN WHEN HOW ARGS...: a session on a screen WIDTHxHEIGHT.
-# On a loaded machine the virtual server was, twice in some hundred
-# sessions, not reachable by the demo it had just been started for ("x11
-# not available" before any window): the harness's failure, not the demo's,
-# so such a session is made once more on a fresh server, and said so.
+# The server runs with -noreset. By default an X server resets whenever its
+# last client leaves, and every xdotool poll for the window is such a client:
+# the demo connecting during a reset was refused ("x11 not available"), and
+# xvfb-run then sometimes failed to clean up, in 3 of 100 sessions on a
+# loaded machine.
 x_session() {
     dir=$1; screen=$2; when=$3; shift 2
-    for attempt in 1 2; do
-        x_display=$((x_display + 1))
-        (cd "$dir" && timeout 240 xvfb-run -a -n "$x_display" -e xvfb.txt -s "-screen 0 ${screen}x24" \
-            sh "$scratch/session.sh" "$exe" "$close_window" "$@")
-        rc=$?
-        [ $rc -eq 91 ] && [ $attempt -eq 1 ] && grep -q "x11 not available" "$dir/stderr.txt" || break
-        echo "note: the X server on :$x_display was not reachable ($(tail -2 "$dir/xvfb.txt" | tr '\n' ' ')); once more"
-    done
+    x_display=$((x_display + 1))
+    (cd "$dir" && timeout 240 xvfb-run -a -n "$x_display" -e xvfb.txt -s "-screen 0 ${screen}x24 -noreset" \
+        sh "$scratch/session.sh" "$exe" "$close_window" "$@")
+    rc=$?
     [ $rc -eq 0 ] || fail "virtual X session failed ($rc): $(tail -3 "$dir/stderr.txt") X server: $(tail -3 "$dir/xvfb.txt")"
     [ "$(cat "$dir/exit-code.txt")" = 0 ] || fail "exit code $(cat "$dir/exit-code.txt") in $dir"
     # Stopped while loading, it may not have loaded a picture yet.

@@ -40,5 +40,5 @@ xdotool key Escape
 wait $pid
 echo "exit code $?"
 SESSION
-cd "$out" && xvfb-run -a -s "-screen 0 640x480x24" sh ./session.sh "$exe"
+cd "$out" && xvfb-run -a -s "-screen 0 640x480x24 -noreset" sh ./session.sh "$exe"
 tail -1 "$out/memleaks.log"

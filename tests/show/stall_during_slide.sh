@@ -82,7 +82,7 @@ for order in $orders; do
     while [ $attempt -le 3 ] && [ $counted = no ]; do
         dir=$(mktemp -d "$work/run-$order-XXXXXX")
         rc=0
-        xvfb-run -a -s '-screen 0 640x480x24' "$work/run.sh" "$dir" "$order" "$exe" || rc=$?
+        xvfb-run -a -s '-screen 0 640x480x24 -noreset' "$work/run.sh" "$dir" "$order" "$exe" || rc=$?
         if [ $rc -ne 0 ]; then
             echo "--start $order attempt $attempt: the run ended with status $rc"
             failed=1
