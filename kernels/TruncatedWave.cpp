@@ -13,6 +13,7 @@ namespace {
 
 constexpr double FAST_ARGUMENT_LIMIT = 1e6;
 constexpr double MARGIN = 1e-9;
+constexpr double STEADY_MARGIN = 1e-7;   // see steadyWaves
 constexpr double TWO_OVER_PI = 0.63661977236758134308;
 // pi/2 split so that quadrant x HALF_PI_HIGH is exact for quadrants below 2^20.
 constexpr double HALF_PI_HIGH = 1.57079632673412561417;
@@ -100,11 +101,12 @@ inline __attribute__((always_inline)) void fastLanes(const double* argument, Mas
 // clearTruncation of four values at once, for lanes already known fast; the
 // others, and every value clearTruncation refuses, give -1. Values outside
 // 0..1e9 are replaced by 0 before they are converted.
-inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value, const Masks& fast)
+inline __attribute__((always_inline)) Ints clearTruncations(const Doubles& value, const Masks& fast,
+                                                            double margin = MARGIN)
 {
-    const Masks clear = fast & (value - MARGIN >= 0) & (value < 1e9);
-    const Doubles low = clear ? value - MARGIN : Doubles{};
-    const Doubles high = clear ? value + MARGIN : Doubles{};
+    const Masks clear = fast & (value - margin >= 0) & (value < 1e9);
+    const Doubles low = clear ? value - margin : Doubles{};
+    const Doubles high = clear ? value + margin : Doubles{};
     const Ints truncated = __builtin_convertvector(low, Ints);
     const Ints same = __builtin_convertvector(clear, Ints) & (truncated == __builtin_convertvector(high, Ints));
     return truncated | ~same;
@@ -220,6 +222,98 @@ void approximateOnThisMachine(Wave first, const double* a, Wave second, const do
 }
 #endif
 
+// Steady waves: eight indices a step, in two vectors of four lanes, each
+// lane's (cos, sin) turned on by eight steps at a time. Every turn rounds a
+// few times near 1e-16; 128 turns (1024 indices) stay below 1e-13. The last
+// step's lanes past count are worked out and not kept.
+struct Turning {
+    Doubles cosine[2];
+    Doubles sine[2];
+    double eightCosine, eightSine;
+};
+
+struct Angle {
+    double cosine, sine;
+};
+
+inline Angle angleOf(double x)
+{
+    return {std::cos(x), std::sin(x)};
+}
+
+inline Angle added(Angle p, Angle q)
+{
+    return {p.cosine * q.cosine - p.sine * q.sine, p.sine * q.cosine + p.cosine * q.sine};
+}
+
+inline __attribute__((always_inline)) void startTurning(SteadyArgument argument, Turning& turning)
+{
+    const Angle step = angleOf(argument.step);
+    Angle lane = angleOf(argument.start);
+    for (int l = 0; l < WIDEST_LANES; ++l) {
+        turning.cosine[l / LANES][l % LANES] = lane.cosine;
+        turning.sine[l / LANES][l % LANES] = lane.sine;
+        lane = added(lane, step);
+    }
+    const Angle two = added(step, step);
+    const Angle four = added(two, two);
+    const Angle eight = added(four, four);
+    turning.eightCosine = eight.cosine;
+    turning.eightSine = eight.sine;
+}
+
+inline __attribute__((always_inline)) void turnOn(Turning& turning)
+{
+    for (int h = 0; h < 2; ++h) {
+        const Doubles c = turning.cosine[h], s = turning.sine[h];
+        turning.cosine[h] = c * turning.eightCosine - s * turning.eightSine;
+        turning.sine[h] = s * turning.eightCosine + c * turning.eightSine;
+    }
+}
+
+inline __attribute__((always_inline)) const Doubles& valueOf(const Turning& turning, Wave wave, int half)
+{
+    return wave == Wave::sine ? turning.sine[half] : turning.cosine[half];
+}
+
+inline __attribute__((always_inline)) void steadyBatch(Wave first, SteadyArgument a, Wave second,
+                                                       const SteadyArgument* b, double scale, int32_t* clear, int count)
+{
+    Turning turningA, turningB;
+    startTurning(a, turningA);
+    if (b != nullptr)
+        startTurning(*b, turningB);
+    const Masks every = Masks{} - 1;
+    for (int i = 0; i < count; i += WIDEST_LANES) {
+        Ints truncated[2];
+        for (int h = 0; h < 2; ++h) {
+            Doubles product = valueOf(turningA, first, h);
+            if (b != nullptr)
+                product *= valueOf(turningB, second, h);
+            truncated[h] = clearTruncations((product + 1) * scale, every, STEADY_MARGIN);
+        }
+        const int n = count - i < WIDEST_LANES ? count - i : WIDEST_LANES;
+        std::memcpy(clear + i, truncated, size_t(n) * sizeof(int32_t));
+        turnOn(turningA);
+        if (b != nullptr)
+            turnOn(turningB);
+    }
+}
+
+#if KERNELS_HAVE_AVX2_COPIES
+KERNELS_AVX2 void steadyBatchAvx2(Wave first, SteadyArgument a, Wave second, const SteadyArgument* b, double scale,
+                                  int32_t* clear, int count)
+{
+    steadyBatch(first, a, second, b, scale, clear, count);
+}
+#endif
+
+void steadyBatchPortable(Wave first, SteadyArgument a, Wave second, const SteadyArgument* b, double scale,
+                         int32_t* clear, int count)
+{
+    steadyBatch(first, a, second, b, scale, clear, count);
+}
+
 }   // namespace
 
 void truncatedWaves(Wave first, const double* a, Wave second, const double* b, double scale, int32_t* out, int count)
@@ -247,4 +341,14 @@ void truncatedWaves(Wave first, const double* a, Wave second, const double* b, d
             }
         }
     }
+}
+
+void steadyWaves(Wave first, SteadyArgument a, Wave second, const SteadyArgument* b, double scale, int32_t* clear,
+                 int count)
+{
+#if KERNELS_HAVE_AVX2_COPIES
+    if (kernelsMayUseAvx2())
+        return steadyBatchAvx2(first, a, second, b, scale, clear, count);
+#endif
+    steadyBatchPortable(first, a, second, b, scale, clear, count);
 }

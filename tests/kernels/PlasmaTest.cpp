@@ -91,40 +91,49 @@ TEST(PlasmaWaves, AtTimeZero)
     EXPECT_EQ(waves->shifts[2][0], 64);
 }
 
+// Up to 2.8 hours the waves turn each sine and cosine on from the last; later
+// times take the polynomial. Both sides of that limit, the show's own times
+// (the plasma runs 3 to 4 minutes in) and the times a long benchmark reaches.
 TEST(PlasmaWaves, MatchTheFormulasAndStayInRange)
 {
     std::mt19937_64 random(23);
-    std::vector<double> times = {0.0, 1.0, 20.0, 1234.5678, 600000.0, 1e8};
+    std::vector<double> times = {0.0, 1.0, 20.0, 1234.5678, 600000.0, 9999999.9, 1e7, 1.0000001e7, 1e8};
     for (int i = 0; i < 20; ++i)
         times.push_back(std::uniform_real_distribution<double>(0, 2e6)(random));
+    for (int i = 0; i < 20; ++i)
+        times.push_back(std::uniform_real_distribution<double>(150000, 300000)(random));
+    for (int i = 0; i < 10; ++i)
+        times.push_back(std::uniform_real_distribution<double>(2e6, 1e7)(random));
     const int rowTop[6] = {16, 32, 16, 16, 32, 16};
     const int columnTop[3] = {16, 32, 16};
-    for (double time : times) {
-        SCOPED_TRACE(testing::Message() << "T = " << time);
-        const auto waves = std::make_unique<PlasmaWaves>(time, false);
-        const auto expected = std::make_unique<reference::PlasmaTables>(time);
-        for (int y = 0; y < PlasmaWaves::ROWS; ++y) {
-            for (int w = 0; w < 6; ++w) {
-                ASSERT_EQ(waves->rows[w][y], expected->R[w][y]) << "row wave " << w << " y " << y;
-                ASSERT_GE(waves->rows[w][y], 0);
-                ASSERT_LE(waves->rows[w][y], rowTop[w]);
+    onEveryLoopVariant([&] {
+        for (double time : times) {
+            SCOPED_TRACE(testing::Message() << "T = " << time);
+            const auto waves = std::make_unique<PlasmaWaves>(time, false);
+            const auto expected = std::make_unique<reference::PlasmaTables>(time);
+            for (int y = 0; y < PlasmaWaves::ROWS; ++y) {
+                for (int w = 0; w < 6; ++w) {
+                    ASSERT_EQ(waves->rows[w][y], expected->R[w][y]) << "row wave " << w << " y " << y;
+                    ASSERT_GE(waves->rows[w][y], 0);
+                    ASSERT_LE(waves->rows[w][y], rowTop[w]);
+                }
+                ASSERT_EQ(waves->shifts[0][y], expected->a[y]);
+                ASSERT_EQ(waves->shifts[1][y], expected->b[y]);
+                ASSERT_EQ(waves->shifts[2][y], expected->c[y]);
+                for (int s = 0; s < 3; ++s) {
+                    ASSERT_GE(waves->shifts[s][y], 0);
+                    ASSERT_LE(waves->shifts[s][y], 64);
+                }
             }
-            ASSERT_EQ(waves->shifts[0][y], expected->a[y]);
-            ASSERT_EQ(waves->shifts[1][y], expected->b[y]);
-            ASSERT_EQ(waves->shifts[2][y], expected->c[y]);
-            for (int s = 0; s < 3; ++s) {
-                ASSERT_GE(waves->shifts[s][y], 0);
-                ASSERT_LE(waves->shifts[s][y], 64);
+            for (int x = 0; x <= PlasmaWaves::LAST_COLUMN; ++x) {
+                for (int w = 0; w < 3; ++w) {
+                    ASSERT_EQ(waves->columns[w][x], expected->C[w][x]) << "column wave " << w << " x " << x;
+                    ASSERT_GE(waves->columns[w][x], 0);
+                    ASSERT_LE(waves->columns[w][x], columnTop[w]);
+                }
             }
         }
-        for (int x = 0; x <= PlasmaWaves::LAST_COLUMN; ++x) {
-            for (int w = 0; w < 3; ++w) {
-                ASSERT_EQ(waves->columns[w][x], expected->C[w][x]) << "column wave " << w << " x " << x;
-                ASSERT_GE(waves->columns[w][x], 0);
-                ASSERT_LE(waves->columns[w][x], columnTop[w]);
-            }
-        }
-    }
+    });
 }
 
 TEST(PlasmaPacking, FillsTheFiveSixFiveFields)
