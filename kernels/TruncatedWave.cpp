@@ -306,6 +306,54 @@ KERNELS_AVX2 void steadyBatchAvx2(Wave first, SteadyArgument a, Wave second, con
 {
     steadyBatch(first, a, second, b, scale, clear, count);
 }
+
+// The same eight lanes in one register each on AVX-512 machines, with the
+// operations of the four-lane loop in the same order.
+struct Turning8 {
+    __m512d cosine, sine, eightCosine, eightSine;
+};
+
+KERNELS_AVX512 inline Turning8 startTurning8(SteadyArgument argument)
+{
+    Turning lanes;
+    startTurning(argument, lanes);
+    return {_mm512_loadu_pd(&lanes.cosine), _mm512_loadu_pd(&lanes.sine), _mm512_set1_pd(lanes.eightCosine),
+            _mm512_set1_pd(lanes.eightSine)};
+}
+
+KERNELS_AVX512 inline void turnOn8(Turning8& turning)
+{
+    const __m512d c = turning.cosine, s = turning.sine;
+    turning.cosine = _mm512_sub_pd(_mm512_mul_pd(c, turning.eightCosine), _mm512_mul_pd(s, turning.eightSine));
+    turning.sine = _mm512_add_pd(_mm512_mul_pd(s, turning.eightCosine), _mm512_mul_pd(c, turning.eightSine));
+}
+
+KERNELS_AVX512 void steadyBatchAvx512(Wave first, SteadyArgument a, Wave second, const SteadyArgument* b, double scale,
+                                      int32_t* clear, int count)
+{
+    Turning8 turningA = startTurning8(a), turningB = turningA;
+    if (b != nullptr)
+        turningB = startTurning8(*b);
+    const __m512d margin = _mm512_set1_pd(STEADY_MARGIN);
+    for (int i = 0; i < count; i += WIDEST_LANES) {
+        __m512d product = first == Wave::sine ? turningA.sine : turningA.cosine;
+        if (b != nullptr)
+            product = _mm512_mul_pd(product, second == Wave::sine ? turningB.sine : turningB.cosine);
+        const __m512d value = _mm512_mul_pd(_mm512_add_pd(product, _mm512_set1_pd(1)), _mm512_set1_pd(scale));
+        const __m512d below = _mm512_sub_pd(value, margin);
+        const __mmask8 inRange = _mm512_cmp_pd_mask(below, _mm512_setzero_pd(), _CMP_GE_OQ) &
+                                 _mm512_cmp_pd_mask(value, _mm512_set1_pd(1e9), _CMP_LT_OQ);
+        const __m256i low = _mm512_maskz_cvttpd_epi32(inRange, below);
+        const __m256i high = _mm512_maskz_cvttpd_epi32(inRange, _mm512_add_pd(value, margin));
+        const __mmask8 same = inRange & _mm256_cmpeq_epi32_mask(low, high);
+        const __m256i truncated = _mm256_mask_mov_epi32(_mm256_set1_epi32(-1), same, low);
+        const int n = count - i < WIDEST_LANES ? count - i : WIDEST_LANES;
+        _mm256_mask_storeu_epi32(clear + i, __mmask8((1u << n) - 1), truncated);
+        turnOn8(turningA);
+        if (b != nullptr)
+            turnOn8(turningB);
+    }
+}
 #endif
 
 void steadyBatchPortable(Wave first, SteadyArgument a, Wave second, const SteadyArgument* b, double scale,
@@ -347,6 +395,8 @@ void steadyWaves(Wave first, SteadyArgument a, Wave second, const SteadyArgument
                  int count)
 {
 #if KERNELS_HAVE_AVX2_COPIES
+    if (kernelsMayUseAvx512())
+        return steadyBatchAvx512(first, a, second, b, scale, clear, count);
     if (kernelsMayUseAvx2())
         return steadyBatchAvx2(first, a, second, b, scale, clear, count);
 #endif
