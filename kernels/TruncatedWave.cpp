@@ -181,6 +181,18 @@ KERNELS_AVX512 inline __mmask8 fastLanes8(const double* argument)
            _mm512_cmp_pd_mask(x, _mm512_set1_pd(-FAST_ARGUMENT_LIMIT), _CMP_GE_OQ);
 }
 
+// clearTruncations of eight values at once, for the lanes of `fast`.
+KERNELS_AVX512 inline __m256i clearTruncations8(__m512d value, __mmask8 fast, __m512d margin)
+{
+    const __m512d below = _mm512_sub_pd(value, margin);
+    const __mmask8 clear = fast & _mm512_cmp_pd_mask(below, _mm512_setzero_pd(), _CMP_GE_OQ) &
+                           _mm512_cmp_pd_mask(value, _mm512_set1_pd(1e9), _CMP_LT_OQ);
+    const __m256i low = _mm512_maskz_cvttpd_epi32(clear, below);
+    const __m256i high = _mm512_maskz_cvttpd_epi32(clear, _mm512_add_pd(value, margin));
+    const __mmask8 same = clear & _mm256_cmpeq_epi32_mask(low, high);
+    return _mm256_mask_mov_epi32(_mm256_set1_epi32(-1), same, low);
+}
+
 KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave second, const double* b, double scale,
                                            int32_t* truncated, int count)
 {
@@ -194,14 +206,7 @@ KERNELS_AVX512 void approximateBatchAvx512(Wave first, const double* a, Wave sec
             fast &= fastLanes8(b + i);
         }
         const __m512d value = _mm512_mul_pd(_mm512_add_pd(product, _mm512_set1_pd(1)), _mm512_set1_pd(scale));
-        const __m512d below = _mm512_sub_pd(value, margin);
-        const __mmask8 clear = fast & _mm512_cmp_pd_mask(below, _mm512_setzero_pd(), _CMP_GE_OQ) &
-                               _mm512_cmp_pd_mask(value, _mm512_set1_pd(1e9), _CMP_LT_OQ);
-        const __m256i low = _mm512_maskz_cvttpd_epi32(clear, below);
-        const __m256i high = _mm512_maskz_cvttpd_epi32(clear, _mm512_add_pd(value, margin));
-        const __mmask8 same = clear & _mm256_cmpeq_epi32_mask(low, high);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(truncated + i),
-                            _mm256_mask_mov_epi32(_mm256_set1_epi32(-1), same, low));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(truncated + i), clearTruncations8(value, fast, margin));
     }
 }
 
@@ -340,13 +345,7 @@ KERNELS_AVX512 void steadyBatchAvx512(Wave first, SteadyArgument a, Wave second,
         if (b != nullptr)
             product = _mm512_mul_pd(product, second == Wave::sine ? turningB.sine : turningB.cosine);
         const __m512d value = _mm512_mul_pd(_mm512_add_pd(product, _mm512_set1_pd(1)), _mm512_set1_pd(scale));
-        const __m512d below = _mm512_sub_pd(value, margin);
-        const __mmask8 inRange = _mm512_cmp_pd_mask(below, _mm512_setzero_pd(), _CMP_GE_OQ) &
-                                 _mm512_cmp_pd_mask(value, _mm512_set1_pd(1e9), _CMP_LT_OQ);
-        const __m256i low = _mm512_maskz_cvttpd_epi32(inRange, below);
-        const __m256i high = _mm512_maskz_cvttpd_epi32(inRange, _mm512_add_pd(value, margin));
-        const __mmask8 same = inRange & _mm256_cmpeq_epi32_mask(low, high);
-        const __m256i truncated = _mm256_mask_mov_epi32(_mm256_set1_epi32(-1), same, low);
+        const __m256i truncated = clearTruncations8(value, __mmask8(0xFF), margin);
         const int n = count - i < WIDEST_LANES ? count - i : WIDEST_LANES;
         _mm256_mask_storeu_epi32(clear + i, __mmask8((1u << n) - 1), truncated);
         turnOn8(turningA);
